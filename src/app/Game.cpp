@@ -1,0 +1,146 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/ScriptRunner.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Inspector.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/RecordingAudio.h"
+#include "platform/input/Input.h"
+#include "platform/io/Paths.h"
+#include "platform/net/Http.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/UI.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindowBackend.h"
+#include "platform/time/TweenEngine.h"
+#include "scenes/Scenes.h"
+
+#ifndef POLYGEM_DEFAULT_ASSETS
+#define POLYGEM_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+std::string FindAssets(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("POLYGEM_ASSETS")) return env;
+    return POLYGEM_DEFAULT_ASSETS;
+}
+}  // namespace
+
+Game::Game(Options options) : opts(std::move(options)) {
+    if (opts.seed) Random::Seed(*opts.seed);
+    const std::string assets = FindAssets(opts.assetsDir);
+    if (!std::filesystem::is_directory(assets)) Log::Error("Assets folder not found: " + assets);
+    Paths::SetAssetsPath(assets);
+    if (!opts.dataDir.empty()) Paths::SetPersistentDataPath(opts.dataDir);
+
+    if (opts.headless) {
+        platform = std::make_unique<HeadlessBackend>(opts.width, opts.height, assets + "/Fonts");
+        Audio::SetDevice(std::make_unique<RecordingAudioDevice>());
+    } else {
+        auto window = std::make_unique<SdlWindowBackend>("Polygem", 450, 800, assets + "/Fonts");
+        if (!window->Ok()) {
+            Log::Error("No window could be opened; run with --headless");
+            return;
+        }
+        platform = std::move(window);
+        Audio::SetDevice(std::make_unique<SdlAudioDevice>());
+    }
+    Sprites::LoadManifest(assets + "/Sprites");
+
+    Inspector::Register("scene", [] { return nlohmann::ordered_json(SceneManager::ActiveSceneName()); });
+    Inspector::Register("time", [] { return nlohmann::ordered_json(Time::time()); });
+    Inspector::Register("frame", [] { return nlohmann::ordered_json(Time::frameCount()); });
+
+    if (!opts.script.empty()) {
+        script = std::make_unique<ScriptRunner>(*this);
+        if (!script->Load(opts.script)) return;
+    }
+    Scenes::RegisterAll();
+    ok = SceneManager::LoadSceneNow(Scenes::FirstScene());
+}
+
+Game::~Game() {
+    script.reset();
+    Http::Shutdown();
+    World::Get().Reset();
+    TweenEngine::Clear();
+    SceneManager::ClearRegistry();
+    Input::Reset();
+    Sprites::Clear();
+    Audio::Shutdown();
+    platform.reset();
+    Time::Reset();
+}
+
+void Game::SetPaused(bool paused) { World::Get().BroadcastPause(paused); }
+
+void Game::Frame(float realSeconds) {
+    const BackendEvents events = platform->PumpEvents();
+    if (events.quit) quitRequested = true;
+    if (events.pauseChanged) SetPaused(events.paused);
+    if (script) script->BeforeFrame();
+
+    Time::BeginFrame(realSeconds);
+    Input::BeginFrame(Time::unscaledDeltaTime());
+    UIEvents::Process();
+
+    World& world = World::Get();
+    world.RunStarts();
+    world.RunUpdates();
+    world.RunTimers(Time::time());
+    TweenEngine::Step(Time::deltaTime(), Time::unscaledDeltaTime());
+    Http::Pump();
+    Audio::Device().Update();
+    world.FlushDestroyed();
+    SceneManager::ApplyPendingLoad();
+
+    platform->PresentFrame();
+    if (script) script->AfterFrame();
+}
+
+void Game::Advance(double seconds) {
+    const double end = Time::time() + seconds - 1e-6;
+    while (Time::time() < end && !quitRequested) Frame(FRAME);
+}
+
+bool Game::Screenshot(const std::string& path) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!platform->Capture(rgba, w, h)) return false;
+    const bool saved = SavePng(path, rgba, w, h);
+    if (saved) Log::Info("Screenshot written to " + path);
+    return saved;
+}
+
+int Game::Run() {
+    if (!ok) return 1;
+    double previous = platform->Now();
+    while (!quitRequested) {
+        if (platform->IsHeadless()) {
+            Frame(FRAME);
+        } else {
+            const double now = platform->Now();
+            Frame(static_cast<float>(now - previous));
+            previous = now;
+            platform->WaitForNextFrame(now);
+        }
+        const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
+        if (opts.seconds >= 0 && elapsed >= opts.seconds) break;
+        if (script && script->Finished() && (platform->IsHeadless() || script->QuitRequested())) break;
+        if (platform->IsHeadless() && !script && opts.seconds < 0 && !opts.autoplay) {
+            Log::Info("Headless run without --script, --seconds or --autoplay: running 10 s of game time");
+            opts.seconds = 10;
+        }
+    }
+    if (!opts.screenshot.empty() && !Screenshot(opts.screenshot)) return 1;
+    return script && script->Failures() > 0 ? 2 : 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/render/Backend.h"
+
+class ScriptRunner;
+
+/// The running game: one backend, the services, the scenes, and the frame loop.
+/// The order of one frame lives here and nowhere else.
+class Game {
+public:
+    explicit Game(Options options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    /// Whether start-up succeeded (a window could be opened, the first scene loaded).
+    bool Ok() const { return ok; }
+    /// Runs until quit, the script's end (headless) or --seconds; returns the exit code.
+    int Run();
+    /// Runs one frame of `realSeconds`: input, updates, timers, tweens, web replies,
+    /// destruction, scene change, drawing.
+    void Frame(float realSeconds);
+    /// Runs frames of 1/60 s until `seconds` of game time have passed (tests, headless).
+    void Advance(double seconds);
+    /// Draws the current state into a PNG file.
+    bool Screenshot(const std::string& path);
+    /// Ends Run after the current frame.
+    void RequestQuit() { quitRequested = true; }
+    /// Sends the app-pause notification (going to or returning from the background).
+    void SetPaused(bool paused);
+    Backend& backend() { return *platform; }
+    const Options& options() const { return opts; }
+
+    /// Seconds of one headless frame.
+    static constexpr float FRAME = 1.0f / 60.0f;
+
+private:
+    Options opts;
+    std::unique_ptr<Backend> platform;
+    std::unique_ptr<ScriptRunner> script;
+    bool ok = false;
+    bool quitRequested = false;
+    int scriptFailures = 0;
+};

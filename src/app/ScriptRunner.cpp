@@ -1,0 +1,226 @@
+#include "app/ScriptRunner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Inspector.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+
+namespace {
+struct Shape {
+    const char* verb;
+    int numbers;  ///< Numeric arguments; -1: one word argument.
+};
+constexpr Shape SHAPES[] = {
+    {"wait", 1}, {"down", 2}, {"move", 2}, {"up", 0}, {"tap", 2}, {"drag", 5}, {"press", -1}, {"key", -1},
+    {"background", 0}, {"foreground", 0}, {"screenshot", -1}, {"dump", -1}, {"quit", 0},
+};
+
+GameObject* FindIn(const GameObject& root, const std::string& name, bool activeOnly) {
+    if (root.name == name && (!activeOnly || root.activeInHierarchy())) return const_cast<GameObject*>(&root);
+    for (const auto& child : root.children())
+        if (GameObject* found = FindIn(*child, name, activeOnly)) return found;
+    return nullptr;
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(Game& g) : game(g) {}
+
+bool ScriptRunner::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("Script " + path + " cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str());
+}
+
+bool ScriptRunner::Parse(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool good = true;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        Command c;
+        c.line = number;
+        if (!(words >> c.verb)) continue;
+        std::string w;
+        while (words >> w) c.args.push_back(w);
+        const Shape* shape = nullptr;
+        for (const Shape& s : SHAPES)
+            if (c.verb == s.verb) shape = &s;
+        bool valid = shape != nullptr;
+        if (valid && shape->numbers >= 0) {
+            valid = static_cast<int>(c.args.size()) == shape->numbers;
+            for (const std::string& a : c.args) {
+                char* end = nullptr;
+                const float v = std::strtof(a.c_str(), &end);
+                if (!end || *end != '\0') valid = false;
+                c.numbers.push_back(v);
+            }
+        } else if (valid) {
+            valid = c.args.size() == 1;
+        }
+        if (!valid) {
+            Log::Error("Script line " + std::to_string(number) + ": cannot read '" + line + "'");
+            good = false;
+            continue;
+        }
+        commands.push_back(std::move(c));
+    }
+    return good;
+}
+
+Vec2 ScriptRunner::ToScreen(float x, float y) const {
+    if (const Camera* cam = Camera::main()) return cam->WorldToScreenPoint({x, y, 0});
+    Log::Warning("Script: no camera; coordinates taken as screen pixels");
+    return {x, y};
+}
+
+GameObject* ScriptRunner::FindObject(const std::string& name) {
+    World& world = World::Get();
+    for (bool activeOnly : {true, false})
+        for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+            for (const auto& root : scene->Roots())
+                if (GameObject* found = FindIn(*root, name, activeOnly)) return found;
+    return nullptr;
+}
+
+bool ScriptRunner::ScreenPointOf(const GameObject& object, Vec2& out) {
+    const UIPlacement p = UILayout::Place(object);
+    if (p.canvas) {
+        out = UILayout::ScreenRect(object).Center();
+        return true;
+    }
+    if (const Camera* cam = Camera::main()) {
+        out = cam->WorldToScreenPoint(object.transform.position());
+        return true;
+    }
+    return false;
+}
+
+void ScriptRunner::BeforeFrame() {
+    const double now = Time::realtimeSinceStartup();
+    if (dragging) {
+        const double t = dragSeconds > 0 ? (now - dragStart) / dragSeconds : 1.0;
+        if (t >= 1.0) {
+            pointer = dragTo;
+            Input::FeedPointerMove(pointer);
+            Input::FeedPointerUp(pointer);
+            dragging = false;
+        } else {
+            pointer = dragFrom + (dragTo - dragFrom) * static_cast<float>(t);
+            Input::FeedPointerMove(pointer);
+            return;
+        }
+    }
+    if (waitUntil >= 0) {
+        if (now + 1e-6 < waitUntil) return;
+        waitUntil = -1;
+    }
+    while (next < commands.size() && !quit) {
+        if (!Execute(commands[next++])) return;
+    }
+}
+
+void ScriptRunner::AfterFrame() {}
+
+bool ScriptRunner::Execute(const Command& c) {
+    const auto& n = c.numbers;
+    const std::string where = "Script line " + std::to_string(c.line) + ": ";
+    if (c.verb == "wait") {
+        waitUntil = Time::realtimeSinceStartup() + n[0];
+        return false;
+    }
+    if (c.verb == "down") {
+        pointer = ToScreen(n[0], n[1]);
+        Input::FeedPointerDown(pointer);
+        return false;
+    }
+    if (c.verb == "move") {
+        pointer = ToScreen(n[0], n[1]);
+        Input::FeedPointerMove(pointer);
+        return false;
+    }
+    if (c.verb == "up") {
+        Input::FeedPointerUp(pointer);
+        return false;
+    }
+    if (c.verb == "tap") {
+        pointer = ToScreen(n[0], n[1]);
+        Input::FeedPointerDown(pointer);
+        Input::FeedPointerUp(pointer);
+        waitUntil = Time::realtimeSinceStartup() + 1.5 * Game::FRAME;  // the release lands next frame
+        return false;
+    }
+    if (c.verb == "drag") {
+        dragFrom = ToScreen(n[0], n[1]);
+        dragTo = ToScreen(n[2], n[3]);
+        dragSeconds = n[4];
+        dragStart = Time::realtimeSinceStartup();
+        pointer = dragFrom;
+        Input::FeedPointerDown(pointer);
+        dragging = true;
+        return false;
+    }
+    if (c.verb == "press") {
+        GameObject* object = FindObject(c.args[0]);
+        Vec2 screen;
+        if (!object || !ScreenPointOf(*object, screen)) {
+            Log::Error(where + "nothing named '" + c.args[0] + "' to press");
+            ++failures;
+            return true;
+        }
+        pointer = screen;
+        Input::FeedPointerDown(pointer);
+        Input::FeedPointerUp(pointer);
+        waitUntil = Time::realtimeSinceStartup() + 1.5 * Game::FRAME;
+        return false;
+    }
+    if (c.verb == "key") {
+        const KeyCode key = Input::KeyFromName(c.args[0]);
+        if (key == KeyCode::None) {
+            Log::Error(where + "unknown key '" + c.args[0] + "'");
+            ++failures;
+            return true;
+        }
+        Input::FeedKeyDown(key);
+        return false;
+    }
+    if (c.verb == "background" || c.verb == "foreground") {
+        game.SetPaused(c.verb == "background");
+        return true;
+    }
+    if (c.verb == "screenshot") {
+        if (!game.Screenshot(c.args[0])) ++failures;
+        return true;
+    }
+    if (c.verb == "dump") {
+        std::ofstream out(c.args[0]);
+        out << Inspector::Dump().dump(2) << "\n";
+        if (!out) {
+            Log::Error(where + "cannot write " + c.args[0]);
+            ++failures;
+        }
+        return true;
+    }
+    if (c.verb == "quit") {
+        quit = true;
+        game.RequestQuit();
+        return false;
+    }
+    return true;
+}

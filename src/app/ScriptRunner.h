@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class Game;
+class GameObject;
+
+/// Plays a script of input and checks, one command a line:
+///   wait S | down X Y | move X Y | up | tap X Y | drag X1 Y1 X2 Y2 S | press NAME | key NAME |
+///   background | foreground | screenshot FILE.png | dump FILE.json | quit
+/// Coordinates are world units, turned into screen pixels through the main camera and fed to the
+/// same input path as a finger. '#' starts a comment.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Game& game);
+    /// Reads and checks the script; false (logged) when it cannot be read or has a bad line.
+    bool Load(const std::string& path);
+    /// Parses script text (tests); false on a bad line.
+    bool Parse(const std::string& text);
+    /// Runs commands until one has to wait; called before each frame.
+    void BeforeFrame();
+    /// Finishes commands that act on the frame just run (screenshots, dumps).
+    void AfterFrame();
+    bool Finished() const { return next >= commands.size() && !dragging; }
+    bool QuitRequested() const { return quit; }
+    /// Commands that could not do what they said (an unknown name to press, a file not written).
+    int Failures() const { return failures; }
+
+    /// Screen point of an object: the centre of a UI element, or a world object's position.
+    static bool ScreenPointOf(const GameObject& object, Vec2& out);
+    /// The first active object of this name in the loaded scenes (depth first), else any.
+    static GameObject* FindObject(const std::string& name);
+
+private:
+    struct Command {
+        std::string verb;
+        std::vector<std::string> args;
+        std::vector<float> numbers;
+        int line = 0;
+    };
+    bool Execute(const Command& c);  ///< false when the command must wait.
+    Vec2 ToScreen(float x, float y) const;
+
+    Game& game;
+    std::vector<Command> commands;
+    size_t next = 0;
+    double waitUntil = -1;
+    bool dragging = false;
+    Vec2 dragFrom, dragTo;
+    double dragStart = 0, dragSeconds = 0;
+    Vec2 pointer;
+    int failures = 0;
+    bool quit = false;
+};

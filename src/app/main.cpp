@@ -1,0 +1,33 @@
+// Polygem: command line, then the game loop.
+#include <cstdio>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "platform/core/Log.h"
+
+#if __has_include("store/PlayerPrefsInspect.h")
+#include "platform/io/Paths.h"
+#include "store/PlayerPrefsInspect.h"
+#define POLYGEM_HAS_PREFS_INSPECT 1
+#endif
+
+int main(int argc, char** argv) {
+    Options options = ParseOptions(argc, argv);
+    for (const std::string& e : options.errors) Log::Error(e);
+    if (options.help || !options.errors.empty()) {
+        std::fputs(UsageText(), options.help ? stdout : stderr);
+        return options.help ? 0 : 64;
+    }
+    if (options.printPrefs) {
+#ifdef POLYGEM_HAS_PREFS_INSPECT
+        if (!options.dataDir.empty()) Paths::SetPersistentDataPath(options.dataDir);
+        std::puts(PlayerPrefsInspect().c_str());
+        return 0;
+#else
+        Log::Error("--print-prefs is not available in this build");
+        return 1;
+#endif
+    }
+    Game game(std::move(options));
+    return game.Run();
+}

@@ -1,0 +1,40 @@
+#include "audio/MusicManager.h"
+
+#include "board/Data.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+
+MusicManager* MusicManager::instance = nullptr;
+
+void MusicManager::Awake() {
+    if (instance && instance != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    SceneManager::DontDestroyOnLoad(&gameObject());
+}
+
+MusicManager::~MusicManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void MusicManager::Play(AudioSource* source, float volume) {
+    if (Data::isMusic != 1 || !source) return;
+    // A paused source continues where it was; a stopped one starts from the beginning.
+    source->UnPause();
+    if (!source->isPlaying()) source->Play();
+    source->SetVolume(volume);
+}
+
+void MusicManager::Pause(AudioSource* source) {
+    if (source) source->Pause();
+}
+void MusicManager::UnPause(AudioSource* source) {
+    if (source) source->UnPause();
+}
+void MusicManager::Stop(AudioSource* source) {
+    if (source) source->Stop();
+}
+bool MusicManager::IsPlaying(AudioSource* source) { return source && source->isPlaying(); }

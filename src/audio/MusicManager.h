@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/core/Component.h"
+
+class AudioSource;
+
+/// The two music sources: the background music and the revive offer's. Survives scene changes.
+class MusicManager : public Component {
+public:
+    /// The live holder.
+    static MusicManager* instance;
+    /// Ordinary background music.
+    AudioSource* audioSourceBG = nullptr;
+    /// Music while the revive offer is shown.
+    AudioSource* audioSourceSave = nullptr;
+
+    void Awake() override;
+    ~MusicManager() override;
+    /// Starts (or resumes) the source at `volume` when music is on.
+    void Play(AudioSource* audioSource, float volume);
+    void Pause(AudioSource* audioSource);
+    void UnPause(AudioSource* audioSource);
+    void Stop(AudioSource* audioSource);
+    bool IsPlaying(AudioSource* audioSource);
+};

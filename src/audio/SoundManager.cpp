@@ -1,0 +1,31 @@
+#include "audio/SoundManager.h"
+
+#include "audio/PoolsSound.h"
+#include "audio/Sound.h"
+#include "board/Data.h"
+#include "platform/core/Log.h"
+
+void SoundManager::PlaySound(const std::string& name, float volume) {
+    if (Data::isSound != 1) return;
+    PoolsSound* pool = PoolsSound::instance;
+    if (!pool) return;
+    const auto clip = pool->FindClip(name);
+    if (!clip) return;  // logged once by the pool
+    if (Sound* player = pool->GetObjectForType("", false, true)) player->PlaySound(clip, volume, false);
+}
+
+void SoundManager::PlayMove() { PlaySound("place0", 1); }
+
+void SoundManager::PlayErase() {
+    const std::string& name = arrSoundErase[static_cast<size_t>(indexSoundErase)];
+    PlaySound(name, 0.6f);
+    Log::Info("hhh PlayErase nameSound " + name);
+    indexSoundErase += 1;
+    if (indexSoundErase >= static_cast<int>(arrSoundErase.size())) indexSoundErase = 0;
+}
+
+void SoundManager::resetSoundErase() { indexSoundErase = 0; }
+
+void SoundManager::PlayRestartGame() { PlaySound("erase", 1); }
+
+void SoundManager::PlayRocketFight() { PlaySound("RocketsFlight9db", 1); }

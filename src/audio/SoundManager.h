@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+#include <string>
+
+/// Every sound effect is played by name and volume through here.
+class SoundManager {
+public:
+    SoundManager() = delete;
+    /// Position in the erase-sound sequence.
+    inline static int indexSoundErase = 0;
+    /// The erase-sound sequence, played in turn by PlayErase.
+    inline static const std::array<std::string, 6> arrSoundErase = {
+        "JewelExplose1", "JewelExplose2", "JewelExplose3", "JewelExplose4", "JewelExplose5", "JewelExplose6"};
+
+    /// Plays the clip `name` once at `volume` (0..1) when sound effects are on.
+    static void PlaySound(const std::string& name, float volume);
+    /// A placed piece: "place0" at full volume.
+    static void PlayMove();
+    /// The next clear sound of the sequence at 0.6, then advances the sequence.
+    static void PlayErase();
+    /// The next PlayErase plays "JewelExplose1".
+    static void resetSoundErase();
+    /// The whole board cleared at once: "erase".
+    static void PlayRestartGame();
+    /// A rocket fires: "RocketsFlight9db".
+    static void PlayRocketFight();
+};

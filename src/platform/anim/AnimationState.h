@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/anim/SkeletonData.h"
+#include "platform/anim/TrackEntry.h"
+
+class Skeleton;
+
+/// What a rig is playing: a few tracks, each with a current entry and a queue. Time advances
+/// only through Update; Apply poses a skeleton. Higher tracks override lower ones per property.
+class AnimationState {
+public:
+    /// Tracks 0 .. MAX_TRACKS-1.
+    static constexpr int MAX_TRACKS = 4;
+    /// Most Complete calls one Update fires for one entry (a very short loop and a long step).
+    static constexpr int MAX_COMPLETES_PER_UPDATE = 64;
+
+    explicit AnimationState(std::shared_ptr<const SkeletonData> data = nullptr);
+
+    /// Multiplies every track's speed. Not below 0.
+    float timeScale = 1;
+
+    /// Plays `name` on `track` from its start, replacing what plays or waits there (End fires for
+    /// the replaced entry). Returns the entry now on the track. Unknown name or bad track: logged,
+    /// nullptr, nothing changes.
+    TrackEntry* SetAnimation(int track, const std::string& name, bool loop);
+    /// Queues `name` after the entries already on `track`; it starts `delay` seconds after the
+    /// previous one starts, or when that one reaches its end (end of its current loop) if `delay` <= 0.
+    /// On an empty track it plays at once. Unknown name or bad track: logged, nullptr.
+    TrackEntry* AddAnimation(int track, const std::string& name, bool loop, float delay = 0);
+    /// Stops the track and drops its queue; the bones it drove go back to the setup pose on the next Apply.
+    void ClearTrack(int track);
+    /// ClearTrack on every track.
+    void ClearTracks();
+    /// The entry playing on `track`, or nullptr.
+    TrackEntry* GetCurrent(int track) const;
+
+    /// Advances every track by `delta` seconds × timeScale × the entry's timeScale, firing
+    /// Complete and End and starting queued entries (leftover time carries over). Negative or
+    /// non-finite delta: logged once, treated as 0.
+    void Update(float delta);
+    /// Poses `skeleton` (bound to the same data) from the current entries: setup pose plus offsets.
+    void Apply(Skeleton& skeleton) const;
+
+    /// The data animations are looked up in.
+    const std::shared_ptr<const SkeletonData>& data() const { return skeletonData; }
+
+private:
+    struct Track {
+        std::shared_ptr<TrackEntry> current;
+        std::deque<std::shared_ptr<TrackEntry>> queued;
+    };
+
+    const Animation* Find(int track, const std::string& name, const char* caller) const;
+    void Advance(int track, float delta);
+    bool FireCompletes(int track, const std::shared_ptr<TrackEntry>& entry, float before, float after);
+    static float StartTime(const TrackEntry& previous, float delay);
+    static void FireEnd(TrackEntry& entry);
+
+    std::shared_ptr<const SkeletonData> skeletonData;
+    std::array<Track, MAX_TRACKS> tracks;
+    bool warnedDelta = false;
+    mutable bool warnedSkeleton = false;
+};

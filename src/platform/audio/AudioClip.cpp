@@ -1,0 +1,66 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
+
+namespace AudioClips {
+
+std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::string& bytes) {
+    std::string error;
+    const std::optional<WavFormat> format = ParseWav(bytes, &error);
+    if (!format) {
+        Log::Warning("audio: skipped clip '" + name + "': " + error);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->length = format->length();
+    clip->channels = format->channels;
+    clip->frequency = format->frequency;
+    clip->samples = format->samples;
+    Audio::Device().Prepare(*clip, bytes);
+    return clip;
+}
+
+std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".wav" && it->is_regular_file(ec)) files.push_back(it->path());
+    }
+    if (ec) {
+        Log::Warning("audio: cannot read sound folder " + folder + ": " + ec.message());
+        return clips;
+    }
+    std::sort(files.begin(), files.end());  // directory order varies; keep loading repeatable
+    for (const fs::path& file : files) {
+        const std::string name = file.stem().string();
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            Log::Warning("audio: cannot read " + file.string());
+            continue;
+        }
+        std::shared_ptr<AudioClip> clip = FromWav(name, bytes.str());
+        if (!clip) continue;
+        if (!clips.emplace(name, std::move(clip)).second)
+            Log::Warning("audio: two clips named '" + name + "' in " + folder + "; kept the first");
+    }
+    Log::Info("audio: loaded " + std::to_string(clips.size()) + " clips from " + folder);
+    return clips;
+}
+
+}  // namespace AudioClips

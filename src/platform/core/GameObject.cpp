@@ -1,0 +1,148 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)), transform(*this) {}
+
+GameObject::~GameObject() {
+    destroying = true;
+    // Children first, then own components in reverse order of addition.
+    while (!childObjects.empty()) childObjects.pop_back();
+    while (!components.empty()) components.pop_back();
+}
+
+GameObject* GameObject::Create(std::string objectName, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(std::move(objectName));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parentObject = parent;
+        parent->childObjects.push_back(std::move(object));
+    } else {
+        World::Get().ActiveScene().AddRoot(std::move(object));
+    }
+    return raw;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parentObject)
+        if (!o->isActive) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (isActive == active) return;
+    const bool parentActive = !parentObject || parentObject->activeInHierarchy();
+    isActive = active;
+    if (parentActive) PropagateActive(active);
+}
+
+void GameObject::PropagateActive(bool nowActive) {
+    // Components see OnEnable/OnDisable; children that are inactive themselves are unaffected.
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->enabled()) continue;
+        if (nowActive) {
+            World::Get().Activate(c);
+        } else {
+            World::Get().Deactivate(c);
+        }
+    }
+    for (size_t i = 0; i < childObjects.size(); ++i)
+        if (childObjects[i]->isActive) childObjects[i]->PropagateActive(nowActive);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parentObject) return;
+    for (GameObject* p = newParent; p; p = p->parentObject)
+        if (p == this) return;  // would make a cycle
+    const Vec3 worldPos = transform.position();
+    const float worldRot = transform.rotation();
+    const Vec3 worldScale = transform.lossyScale();
+    const bool wasActive = activeInHierarchy();
+    Scene* home = scene() ? scene() : &World::Get().ActiveScene();
+
+    std::unique_ptr<GameObject> self;
+    if (parentObject) {
+        auto& siblings = parentObject->childObjects;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+        if (it == siblings.end()) return;
+        self = std::move(*it);
+        siblings.erase(it);
+    } else {
+        self = home->TakeRoot(this);
+        if (!self) return;
+    }
+    parentObject = newParent;
+    if (newParent) {
+        ownerScene = nullptr;
+        newParent->childObjects.push_back(std::move(self));
+    } else {
+        home->AddRoot(std::move(self));
+    }
+    if (worldPositionStays) {
+        transform.SetPosition(worldPos);
+        transform.SetRotation(worldRot);
+        if (newParent) {
+            const Vec3 ps = newParent->transform.lossyScale();
+            transform.localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                                    ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        } else {
+            transform.localScale = worldScale;
+        }
+    }
+    const bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) PropagateActive(nowActive);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& child : childObjects) {
+        if (child->name != head) continue;
+        if (slash == std::string_view::npos) return child.get();
+        if (GameObject* found = child->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindDeep(std::string_view objectName) const {
+    for (const auto& child : childObjects) {
+        if (child->name == objectName) return child.get();
+        if (GameObject* found = child->FindDeep(objectName)) return found;
+    }
+    return nullptr;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* root = this;
+    while (root->parentObject) root = root->parentObject;
+    return root->ownerScene;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner = this;
+    components.push_back(std::move(component));
+    World::Get().Register(raw);
+    if (activeInHierarchy()) World::Get().Activate(raw);
+}
+
+std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {
+    auto it = std::find_if(components.begin(), components.end(), [component](const auto& c) { return c.get() == component; });
+    if (it == components.end()) return nullptr;
+    std::unique_ptr<Component> owned = std::move(*it);
+    components.erase(it);
+    return owned;
+}
+
+void Destroy(GameObject* object) {
+    if (object) World::Get().MarkForDestroy(object);
+}
+
+void Destroy(Component* component) {
+    if (component) World::Get().MarkForDestroy(component);
+}

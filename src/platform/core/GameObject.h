@@ -1,0 +1,101 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+class Scene;
+
+/// A named node of the scene hierarchy. Owns its components and its children.
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;     ///< Template or scene name; lookups by name use it.
+    std::string tag;      ///< Free text; CompareTag tests equality, HasTagPart containment.
+    int layer = 0;        ///< 0..31, for the point pick's layer mask.
+    Transform transform;  ///< Placement relative to the parent.
+
+    /// Makes an object at the root of the active scene, or under `parent`.
+    static GameObject* Create(std::string name, GameObject* parent = nullptr);
+
+    bool activeSelf() const { return isActive; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool HasTagPart(std::string_view part) const { return tag.find(part) != std::string::npos; }
+
+    GameObject* parent() const { return parentObject; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return childObjects; }
+    /// Moves this object under `newParent` (nullptr: its scene's root).
+    void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    /// A direct child by name, or a descendant by "a/b/c" path; nullptr if absent.
+    GameObject* Find(std::string_view path) const;
+    /// A descendant (depth first) with this name; nullptr if absent.
+    GameObject* FindDeep(std::string_view name) const;
+    /// The scene that holds this object's root.
+    Scene* scene() const;
+    /// Destroy has been called; the object goes away at the end of the frame.
+    bool isDestroying() const { return destroying; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : childObjects)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& child : childObjects) child->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+private:
+    friend class World;
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> component);
+    void PropagateActive(bool nowActive);
+    std::unique_ptr<Component> DetachComponent(Component* component);
+
+    bool isActive = true;
+    bool destroying = false;
+    GameObject* parentObject = nullptr;
+    Scene* ownerScene = nullptr;  ///< Set on roots only.
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<GameObject>> childObjects;
+};
+
+/// Marks an object (and its children) for destruction at the end of this frame.
+void Destroy(GameObject* object);
+/// Marks one component for destruction at the end of this frame.
+void Destroy(Component* component);
+template <class T>
+void Destroy(const Ref<T>& ref) {
+    if (T* t = ref.Get()) Destroy(t);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class Object;
+
+namespace detail {
+/// Shared between an object and every Ref to it; `object` is cleared when the object is destroyed.
+struct Life {
+    Object* object = nullptr;
+};
+}  // namespace detail
+
+/// Base of everything that lives in a scene (game objects and components).
+/// Identity is stable for the object's life; Ref<T> tells whether it is still there.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    /// Unique, increasing in creation order; used to break drawing ties.
+    std::uint64_t InstanceId() const { return instanceId; }
+    /// The life record a Ref<T> holds.
+    const std::shared_ptr<detail::Life>& LifeRecord() const { return life; }
+
+private:
+    std::shared_ptr<detail::Life> life;
+    std::uint64_t instanceId;
+};

@@ -1,0 +1,42 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::Find(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (const auto& root : roots) {
+        if (root->name != head) continue;
+        if (slash == std::string::npos) return root.get();
+        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void Scene::Clear() {
+    // Destroy newest first so later objects, which may refer to earlier ones, go first.
+    while (!roots.empty()) {
+        std::unique_ptr<GameObject> last = std::move(roots.back());
+        roots.pop_back();
+        last.reset();
+    }
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> object) {
+    object->ownerScene = this;
+    object->parentObject = nullptr;
+    roots.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
+    auto it = std::find_if(roots.begin(), roots.end(), [object](const auto& r) { return r.get() == object; });
+    if (it == roots.end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    roots.erase(it);
+    owned->ownerScene = nullptr;
+    return owned;
+}

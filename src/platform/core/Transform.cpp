@@ -1,0 +1,119 @@
+#include "platform/core/Transform.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+
+Affine Affine::operator*(const Affine& o) const {
+    Affine r;
+    r.m00 = m00 * o.m00 + m01 * o.m10;
+    r.m01 = m00 * o.m01 + m01 * o.m11;
+    r.m10 = m10 * o.m00 + m11 * o.m10;
+    r.m11 = m10 * o.m01 + m11 * o.m11;
+    r.tx = m00 * o.tx + m01 * o.ty + tx;
+    r.ty = m10 * o.tx + m11 * o.ty + ty;
+    r.z = z + o.z;
+    return r;
+}
+
+Affine Affine::Inverse() const {
+    Affine r;
+    const float det = m00 * m11 - m01 * m10;
+    if (std::fabs(det) < 1e-12f) {
+        r.tx = -tx;
+        r.ty = -ty;
+        r.z = -z;
+        return r;
+    }
+    const float inv = 1.0f / det;
+    r.m00 = m11 * inv;
+    r.m01 = -m01 * inv;
+    r.m10 = -m10 * inv;
+    r.m11 = m00 * inv;
+    r.tx = -(r.m00 * tx + r.m01 * ty);
+    r.ty = -(r.m10 * tx + r.m11 * ty);
+    r.z = -z;
+    return r;
+}
+
+Affine Affine::Make(Vec3 t, float degrees, Vec3 s) {
+    const float rad = degrees * Mathf::Deg2Rad;
+    const float c = std::cos(rad), sn = std::sin(rad);
+    Affine a;
+    a.m00 = c * s.x;
+    a.m01 = -sn * s.y;
+    a.m10 = sn * s.x;
+    a.m11 = c * s.y;
+    a.tx = t.x;
+    a.ty = t.y;
+    a.z = t.z;
+    return a;
+}
+
+Affine Transform::WorldMatrix() const {
+    const Affine local = Affine::Make(localPosition, localRotation, localScale);
+    if (Transform* p = parent()) return p->WorldMatrix() * local;
+    return local;
+}
+
+Vec3 Transform::position() const {
+    const Affine w = WorldMatrix();
+    return {w.tx, w.ty, w.z};
+}
+
+void Transform::SetPosition(Vec3 world) {
+    if (Transform* p = parent()) {
+        localPosition = p->InverseTransformPoint(world);
+    } else {
+        localPosition = world;
+    }
+}
+
+float Transform::rotation() const {
+    float r = localRotation;
+    for (Transform* p = parent(); p; p = p->parent()) r += p->localRotation;
+    return r;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+    localRotation = worldDegrees - (parent() ? parent()->rotation() : 0.0f);
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale;
+    for (Transform* p = parent(); p; p = p->parent()) {
+        s.x *= p->localScale.x;
+        s.y *= p->localScale.y;
+        s.z *= p->localScale.z;
+    }
+    return s;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    const Affine w = WorldMatrix();
+    const Vec2 p = w.Apply(local.xy());
+    return {p.x, p.y, w.z + local.z};
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    const Affine w = WorldMatrix();
+    const Vec2 p = w.Inverse().Apply(world.xy());
+    return {p.x, p.y, world.z - w.z};
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject.parent();
+    return p ? &p->transform : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    gameObject.SetParent(newParent ? &newParent->gameObject : nullptr, worldPositionStays);
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject.children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+    const auto& kids = gameObject.children();
+    if (index < 0 || index >= static_cast<int>(kids.size())) return nullptr;
+    return &kids[static_cast<size_t>(index)]->transform;
+}

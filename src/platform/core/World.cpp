@@ -1,0 +1,199 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+
+World::~World() { Reset(); }
+
+Scene& World::ActiveScene() { return *active; }
+Scene& World::PersistentScene() { return *persistent; }
+
+void World::Register(Component* component) {
+    components.push_back(component);
+    ++liveComponents;
+}
+
+void World::Unregister(Component* component) {
+    for (size_t i = components.size(); i-- > 0;) {
+        if (components[i] == component) {
+            components[i] = nullptr;
+            --liveComponents;
+            return;
+        }
+    }
+}
+
+size_t World::ComponentCount() const { return liveComponents; }
+
+void World::Activate(Component* c) {
+    if (buildDepth > 0) {
+        pendingAwake.emplace_back(c);
+        return;
+    }
+    if (!c->awoken) {
+        c->awoken = true;
+        c->Awake();
+    }
+    if (c->enabled() && !c->enableNotified && c->gameObject().activeInHierarchy()) {
+        c->enableNotified = true;
+        c->OnEnable();
+        if (!c->started) pendingStart.emplace_back(c);
+    }
+}
+
+void World::Deactivate(Component* c) {
+    if (!c->enableNotified) return;
+    c->enableNotified = false;
+    c->OnDisable();
+}
+
+void World::EndBuild() {
+    if (--buildDepth > 0) return;
+    std::vector<Ref<Component>> waiting;
+    waiting.swap(pendingAwake);
+    for (auto& ref : waiting)
+        if (Component* c = ref.Get(); c && c->gameObject().activeInHierarchy()) Activate(c);
+}
+
+void World::RunStarts() {
+    std::vector<Ref<Component>> waiting;
+    waiting.swap(pendingStart);
+    for (auto& ref : waiting) {
+        Component* c = ref.Get();
+        if (!c || c->started) continue;
+        if (!c->isActiveAndEnabled()) {
+            c->enableNotified = false;  // re-queued when it becomes active again
+            continue;
+        }
+        c->started = true;
+        c->Start();
+    }
+}
+
+void World::RunUpdates() {
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->started && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void World::AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat) {
+    timers.push_back(Timer{Ref<Component>(owner), owner, std::move(fn), Time::time() + delay,
+                           period, repeat, false});
+}
+
+void World::CancelTimers(const Component* owner) {
+    for (auto& t : timers)
+        if (t.ownerKey == owner) t.cancelled = true;
+}
+
+void World::RunTimers(double now) {
+    timerNow = now;
+    const size_t count = timers.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (timers[i].cancelled || timers[i].due > now) continue;
+        if (!timers[i].owner) {
+            timers[i].cancelled = true;
+            continue;
+        }
+        // Move the callback out: it may add timers, which can reallocate the list.
+        auto fn = std::move(timers[i].fn);
+        fn();
+        Timer& t = timers[i];
+        if (t.repeat && !t.cancelled) {
+            t.fn = std::move(fn);
+            t.due += t.period > 0 ? t.period : 0.0;
+            if (t.due <= now) t.due = now + std::max(t.period, 0.0);
+        } else {
+            t.cancelled = true;
+        }
+    }
+    std::erase_if(timers, [](const Timer& t) { return t.cancelled; });
+}
+
+void World::MarkForDestroy(GameObject* object) {
+    if (object->destroying) return;
+    object->destroying = true;
+    destroyObjects.emplace_back(object);
+}
+
+void World::MarkForDestroy(Component* component) { destroyComponents.emplace_back(component); }
+
+void World::FlushDestroyed() {
+    while (!destroyObjects.empty() || !destroyComponents.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(destroyComponents);
+        for (auto& ref : comps) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            Deactivate(c);
+            auto owned = c->gameObject().DetachComponent(c);
+            owned.reset();
+        }
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(destroyObjects);
+        for (auto& ref : objects) {
+            GameObject* o = ref.Get();
+            if (!o) continue;
+            if (o->activeInHierarchy()) o->PropagateActive(false);
+            std::unique_ptr<GameObject> owned;
+            if (GameObject* p = o->parentObject) {
+                auto& siblings = p->childObjects;
+                auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
+                if (it != siblings.end()) {
+                    owned = std::move(*it);
+                    siblings.erase(it);
+                }
+            } else if (o->ownerScene) {
+                owned = o->ownerScene->TakeRoot(o);
+            }
+            owned.reset();
+        }
+    }
+    if (components.size() > 64 && liveComponents < components.size() / 2) std::erase(components, nullptr);
+}
+
+void World::BroadcastPause(bool paused) {
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->gameObject().activeInHierarchy()) c->OnApplicationPause(paused);
+    }
+}
+
+Scene& World::ReplaceActiveScene(const std::string& name) {
+    std::unique_ptr<Scene> old = std::move(active);
+    old->Clear();
+    old.reset();
+    active = std::make_unique<Scene>(name);
+    return *active;
+}
+
+void World::MoveRoot(Scene& from, Scene& to, GameObject* root) {
+    if (auto owned = from.TakeRoot(root)) to.AddRoot(std::move(owned));
+}
+
+void World::Reset() {
+    active->Clear();
+    persistent->Clear();
+    active = std::make_unique<Scene>("");
+    timers.clear();
+    pendingStart.clear();
+    pendingAwake.clear();
+    destroyObjects.clear();
+    destroyComponents.clear();
+    std::erase(components, nullptr);
+    buildDepth = 0;
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+class Component;
+class GameObject;
+class Scene;
+
+/// The engine's object registry: scenes, the component list in creation order, deferred Awake,
+/// Start before the first Update, timers, and destruction at the end of the frame.
+/// One instance for the process; the frame loop in app/ calls the steps in order.
+class World {
+public:
+    static World& Get();
+    ~World();
+
+    Scene& ActiveScene();
+    Scene& PersistentScene();
+
+    /// Runs Start on components that became active since the last call.
+    void RunStarts();
+    /// Calls Update on every active, enabled, started component, in creation order.
+    void RunUpdates();
+    /// Fires due timers of Component::Invoke / InvokeRepeating; `now` is scaled game time.
+    void RunTimers(double now);
+    /// Destroys what Destroy marked this frame.
+    void FlushDestroyed();
+    /// Sends OnApplicationPause(paused) to every live component.
+    void BroadcastPause(bool paused);
+
+    /// Replaces the active scene with an empty one of this name; the old one is destroyed now.
+    Scene& ReplaceActiveScene(const std::string& name);
+    /// Moves a root object from one scene to another; its components are untouched.
+    void MoveRoot(Scene& from, Scene& to, GameObject* root);
+    /// Destroys every object of every scene, timers included (tests and shutdown).
+    void Reset();
+
+    /// While a build scope is open, Awake/OnEnable of new components wait until it closes, so a
+    /// template or scene builder can set fields before Awake sees them.
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild();
+
+    void Register(Component* component);
+    void Unregister(Component* component);
+    void MarkForDestroy(GameObject* object);
+    void MarkForDestroy(Component* component);
+    void AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat);
+    void CancelTimers(const Component* owner);
+    /// Awake (if needed) and OnEnable for a component whose object just became active.
+    void Activate(Component* component);
+    /// OnDisable for a component whose object just became inactive or that was disabled.
+    void Deactivate(Component* component);
+    /// Number of live components (diagnostics).
+    size_t ComponentCount() const;
+
+private:
+    World();
+    struct Timer {
+        Ref<Component> owner;
+        const Component* ownerKey;
+        std::function<void()> fn;
+        double due;
+        double period;
+        bool repeat;
+        bool cancelled;
+    };
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> persistent;
+    std::vector<Component*> components;  ///< Creation order; destroyed slots are nullptr until compacted.
+    size_t liveComponents = 0;
+    std::vector<Ref<Component>> pendingStart;
+    std::vector<Ref<Component>> pendingAwake;
+    std::vector<Ref<GameObject>> destroyObjects;
+    std::vector<Ref<Component>> destroyComponents;
+    std::vector<Timer> timers;
+    double timerNow = 0;
+    int buildDepth = 0;
+};
+
+/// Defers Awake of components created inside it until it ends (see World::BeginBuild).
+class BuildScope {
+public:
+    BuildScope() { World::Get().BeginBuild(); }
+    ~BuildScope() { World::Get().EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};

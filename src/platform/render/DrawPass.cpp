@@ -1,0 +1,89 @@
+#include "platform/render/DrawPass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/UI.h"
+
+namespace DrawPass {
+namespace {
+struct Item {
+    Renderer* renderer;
+    float z;
+};
+
+Affine WorldToScreen(const Camera* cam) {
+    Affine a;
+    const float ppu = cam ? cam->PixelsPerUnit() : 100.0f;
+    const Vec3 c = cam ? cam->transform().position() : Vec3{};
+    a.m00 = ppu;
+    a.m11 = -ppu;
+    a.tx = Screen::width() / 2.0f - c.x * ppu;
+    a.ty = Screen::height() / 2.0f + c.y * ppu;
+    return a;
+}
+
+Rect ToScreenRect(const Affine& m, Rect r) {
+    const Vec2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.width, r.y + r.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void DrawCanvases(DrawContext& ctx, bool behindWorld) {
+    UILayout::Visit(
+        [&](GameObject& object, const UIPlacement& p) {
+            for (const auto& c : object.Components()) {
+                auto* g = dynamic_cast<Graphic*>(c.get());
+                if (!g || !g->enabled()) continue;
+                const Affine m = UILayout::CanvasToScreen(*p.canvas) * p.localToCanvas;
+                g->DrawUI(ctx, m, p.rect);
+            }
+        },
+        behindWorld);
+}
+}  // namespace
+
+void DrawFrame(Graphics& g) {
+    Screen::SetSize(g.Width(), g.Height());
+    Camera* cam = Camera::main();
+    g.SetClip(std::nullopt);
+    g.Clear(cam ? cam->backgroundColor : Color::Black());
+
+    DrawContext ctx{g, WorldToScreen(cam), {}, cam ? cam->PixelsPerUnit() : 100.0f, 1, {}};
+    DrawCanvases(ctx, true);
+
+    for (SpriteMask* mask : SpriteMask::All())
+        if (mask->isActiveAndEnabled() && mask->sprite) ctx.maskRects.push_back(ToScreenRect(ctx.worldToScreen, mask->Bounds()));
+
+    std::vector<Item> items;
+    items.reserve(Renderer::All().size());
+    for (Renderer* r : Renderer::All())
+        if (r->isActiveAndEnabled() && r->color.a > 0) items.push_back({r, r->transform().position().z});
+    // Far to near; equal depth by sorting order, then creation order.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.z != b.z) return a.z > b.z;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.renderer->InstanceId() < b.renderer->InstanceId();
+    });
+    for (const Item& item : items) {
+        if (item.renderer->maskInteraction == MaskInteraction::VisibleInsideMask) {
+            for (const Rect& clip : ctx.maskRects) {
+                g.SetClip(clip);
+                item.renderer->Draw(ctx);
+            }
+            g.SetClip(std::nullopt);
+        } else {
+            item.renderer->Draw(ctx);
+        }
+    }
+
+    DrawCanvases(ctx, false);
+    g.DrawOverlay();
+}
+
+}  // namespace DrawPass

@@ -1,0 +1,65 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+
+namespace {
+std::vector<Renderer*>& Renderers() {
+    static std::vector<Renderer*> all;
+    return all;
+}
+std::vector<SpriteMask*>& Masks() {
+    static std::vector<SpriteMask*> all;
+    return all;
+}
+template <class T>
+void Remove(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+Rect LocalSpriteRect(const Sprite& s, Vec2 size) {
+    return {-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y};
+}
+Rect WorldBounds(const Affine& m, Rect r) {
+    const Vec2 pts[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
+                         m.Apply({r.x + r.width, r.y + r.height})};
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (const Vec2& p : pts) {
+        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+Renderer::Renderer() { Renderers().push_back(this); }
+Renderer::~Renderer() { Remove(Renderers(), this); }
+const std::vector<Renderer*>& Renderer::All() { return Renderers(); }
+
+void SpriteRenderer::Draw(DrawContext& ctx) {
+    if (!sprite) return;
+    const Affine m = ctx.worldToScreen * transform().WorldMatrix();
+    const Vec2 drawSize = sliced ? size : sprite->Size();
+    SpriteDraw::Draw(ctx.graphics, *sprite, m, LocalSpriteRect(*sprite, drawSize), color, sliced,
+                     1.0f / sprite->pixelsPerUnit, flipX, flipY);
+}
+
+Rect SpriteRenderer::Bounds() const {
+    if (!sprite) return {};
+    return WorldBounds(transform().WorldMatrix(), LocalSpriteRect(*sprite, sliced ? size : sprite->Size()));
+}
+
+SpriteMask::SpriteMask() { Masks().push_back(this); }
+SpriteMask::~SpriteMask() { Remove(Masks(), this); }
+const std::vector<SpriteMask*>& SpriteMask::All() { return Masks(); }
+
+Rect SpriteMask::Bounds() const {
+    if (!sprite) return {};
+    return WorldBounds(transform().WorldMatrix(), LocalSpriteRect(*sprite, sprite->Size()));
+}
+
+void TextMesh::Draw(DrawContext& ctx) {
+    const Affine m = ctx.worldToScreen * transform().WorldMatrix();
+    SpriteDraw::Text(ctx.graphics, text, m, {0, 0, 0, 0}, anchor, size, SpriteDraw::ScaleOf(m), bold, color);
+}

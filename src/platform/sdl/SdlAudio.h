@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+
+/// The SDL2_mixer sound backend: 44100 Hz, stereo, 16-bit, CHANNELS mixing channels. Each voice
+/// holds a channel; a voice id names one use of a channel, so an old id never reaches a channel
+/// that was reused. With no usable output at all it runs silent (every Play returns 0).
+/// One instance at a time; it opens the mixer when made and closes it when destroyed.
+class SdlAudioDevice final : public AudioDevice {
+public:
+    /// Mixing channels: enough for every effect that overlaps at the busiest moment plus music.
+    static constexpr int CHANNELS = 48;
+
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    /// No output could be opened, not even the dummy driver.
+    bool isSilent() const { return !mixer; }
+
+    bool Prepare(AudioClip& clip, const std::string& bytes) override;
+    int Play(const AudioClip& clip, float volume, bool loop) override;
+    void Pause(int voice) override;
+    void Resume(int voice) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) const override;
+    void SetVolume(int voice, float volume) override;
+    /// Frees the channels of voices that reached their end.
+    void Update() override;
+
+    struct Mixer;  ///< Open-mixer state shared with the clip handles this device made.
+
+private:
+    struct Channel {
+        int voice = 0;      ///< Voice using the channel, 0 when free.
+        bool loop = false;  ///< Looping voices are never taken over by a new sound.
+        long order = 0;     ///< Start order, to take over the oldest one-shot first.
+    };
+    /// The channel of a live voice, or -1.
+    int ChannelOf(int voice) const;
+    /// A free channel, else the oldest one-shot's (halted); -1 when all hold loops.
+    int TakeChannel();
+
+    std::shared_ptr<Mixer> mixer;  ///< Null when silent.
+    std::vector<Channel> channels;
+    long started = 0;             ///< Voices started, for Channel::order.
+    bool warnedFull = false;      ///< "All channels loop" was logged once.
+};

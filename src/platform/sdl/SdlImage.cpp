@@ -1,0 +1,50 @@
+#include "platform/sdl/SdlImage.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/render/Backend.h"
+
+namespace SdlImage {
+
+std::shared_ptr<Bitmap> Load(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        Log::Error("Image " + path + " could not be read: " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        Log::Error("Image " + path + " could not be converted: " + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    auto bitmap = std::make_shared<Bitmap>(rgba->w, rgba->h, std::move(pixels), path);
+    SDL_FreeSurface(rgba);
+    return bitmap;
+}
+
+}  // namespace SdlImage
+
+bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        Log::Error(std::string("PNG surface failed: ") + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::Error("Writing " + path + " failed: " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}

@@ -1,0 +1,144 @@
+#include "platform/sdl/SdlWindowBackend.h"
+
+#include <SDL.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawPass.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlImage.h"
+
+namespace {
+KeyCode KeyOf(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KeyCode::Escape;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return KeyCode::Return;
+    if (key == SDLK_BACKSPACE) return KeyCode::Backspace;
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    return KeyCode::None;
+}
+}  // namespace
+
+SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int height, const std::string& fontFolder) {
+    // Mouse and real touch events both arrive; touch also sends mouse events marked as such.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL video failed: ") + SDL_GetError());
+        return;
+    }
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Log::Error(std::string("Window failed: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer) {
+        vsync = true;
+    } else {
+        Log::Warning(std::string("Accelerated renderer failed, using software: ") + SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!renderer) {
+        Log::Error(std::string("Renderer failed: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        vsync = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " (vsync)" : ""));
+    }
+    graphics = std::make_unique<SdlGraphics>(renderer, fontFolder);
+    Screen::SetSize(graphics->Width(), graphics->Height());
+    Sprites::SetLoader(&SdlImage::Load);
+    SDL_StartTextInput();
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+    Overlay::Shutdown();
+    graphics.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+BackendEvents SdlWindowBackend::PumpEvents() {
+    BackendEvents out;
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    const float sx = static_cast<float>(graphics->Width()) / static_cast<float>(winW > 0 ? winW : 1);
+    const float sy = static_cast<float>(graphics->Height()) / static_cast<float>(winH > 0 ? winH : 1);
+    auto setPaused = [&](bool p) {
+        if (p == paused) return;
+        paused = p;
+        out.pauseChanged = true;
+        out.paused = p;
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: out.quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) { minimized = true; setPaused(true); }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) { minimized = false; setPaused(false); }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !minimized) setPaused(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::FeedPointerDown({e.button.x * sx, e.button.y * sy});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::FeedPointerUp({e.button.x * sx, e.button.y * sy});
+                break;
+            case SDL_MOUSEMOTION: Input::FeedPointerMove({e.motion.x * sx, e.motion.y * sy}); break;
+            case SDL_FINGERDOWN:
+                Input::FeedFingerDown(static_cast<int>(e.tfinger.fingerId),
+                                      {e.tfinger.x * graphics->Width(), e.tfinger.y * graphics->Height()});
+                break;
+            case SDL_FINGERMOTION:
+                Input::FeedFingerMove(static_cast<int>(e.tfinger.fingerId),
+                                      {e.tfinger.x * graphics->Width(), e.tfinger.y * graphics->Height()});
+                break;
+            case SDL_FINGERUP:
+                Input::FeedFingerUp(static_cast<int>(e.tfinger.fingerId),
+                                    {e.tfinger.x * graphics->Width(), e.tfinger.y * graphics->Height()});
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::FeedKeyDown(k);
+                break;
+            case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
+            default: break;
+        }
+    }
+    Screen::SetSize(graphics->Width(), graphics->Height());
+    return out;
+}
+
+void SdlWindowBackend::PresentFrame() {
+    if (minimized) return;
+    DrawPass::DrawFrame(*graphics);
+    graphics->Present();
+    graphics->EndFrame();
+}
+
+bool SdlWindowBackend::Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    DrawPass::DrawFrame(*graphics);
+    return graphics->ReadPixels(rgba, width, height);
+}
+
+void SdlWindowBackend::WaitForNextFrame(double frameStart) {
+    const int fps = Time::targetFrameRate();
+    if ((vsync && !minimized) || fps <= 0) return;
+    const double remaining = 1.0 / fps - (Now() - frameStart);
+    if (remaining > 0.0005) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+}
+
+double SdlWindowBackend::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/render/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+class SdlGraphics;
+
+/// The desktop window: a resizable portrait window, its renderer, and OS input.
+class SdlWindowBackend final : public Backend {
+public:
+    /// Opens the window; check Ok() afterwards. `fontFolder` is passed to the graphics.
+    SdlWindowBackend(const std::string& title, int width, int height, const std::string& fontFolder);
+    ~SdlWindowBackend() override;
+    bool Ok() const { return graphics != nullptr; }
+
+    bool IsHeadless() const override { return false; }
+    BackendEvents PumpEvents() override;
+    void PresentFrame() override;
+    bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    void WaitForNextFrame(double frameStartSeconds) override;
+    double Now() const override;
+
+private:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlGraphics> graphics;
+    bool vsync = false;
+    bool paused = false;
+    bool minimized = false;
+};

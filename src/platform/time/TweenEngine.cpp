@@ -1,0 +1,173 @@
+#include "platform/time/TweenEngine.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+struct EngineState {
+    std::vector<TweenPtr> tweens;     ///< Top-level tweens in creation order.
+    std::vector<TweenPtr> graveyard;  ///< Removed by the last compaction; kept for its capacity.
+    int depth = 0;                    ///< Open Guards; removal waits until it is back to 0.
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+/// Whether a top-level tween is bound to `object` (a destroyed target matches nothing).
+bool BoundTo(const Tween& tween, const Object* object) { return object && tween.Target() == object; }
+
+}  // namespace
+
+TweenEngine::Guard::Guard() { ++State().depth; }
+
+TweenEngine::Guard::~Guard() {
+    if (--State().depth == 0) Compact();
+}
+
+void TweenEngine::Compact() {
+    EngineState& s = State();
+    size_t kept = 0;
+    for (size_t i = 0; i < s.tweens.size(); ++i) {
+        TweenPtr& tween = s.tweens[i];
+        if (tween->active && !tween->nested) {
+            if (kept != i) s.tweens[kept] = std::move(tween);
+            ++kept;
+        } else if (!tween->active) {
+            s.graveyard.push_back(std::move(tween));
+        } else {
+            tween.reset();  // a sequence owns it now
+        }
+    }
+    s.tweens.resize(kept);
+    if (s.graveyard.empty()) return;
+    // Releasing captured state may run destructors that make tweens; they land in `tweens`.
+    ++s.depth;
+    for (TweenPtr& tween : s.graveyard) tween->ReleaseFunctions();
+    s.graveyard.clear();
+    --s.depth;
+}
+
+TweenPtr TweenEngine::Adopt(TweenPtr tween) {
+    State().tweens.push_back(tween);
+    return tween;
+}
+
+void TweenEngine::Step(float scaledDelta, float unscaledDelta) {
+    EngineState& s = State();
+    const double scaled = std::max(0.0f, scaledDelta);
+    const double unscaled = std::max(0.0f, unscaledDelta);
+    Guard guard;
+    // The list as it was when the step began: tweens made by callbacks wait for the next step.
+    const size_t count = s.tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tween* tween = s.tweens[i].get();  // the object stays put even if the list reallocates
+        if (!tween->active || tween->nested || !tween->playing) continue;
+        tween->Advance(tween->realTime ? unscaled : scaled);
+    }
+}
+
+TweenPtr TweenEngine::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+                         float seconds) {
+    return Adopt(Tween::MakeValue<float>(std::move(getter), std::move(setter), endValue, seconds));
+}
+
+TweenPtr TweenEngine::To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float seconds) {
+    return Adopt(Tween::MakeValue<int>(std::move(getter), std::move(setter), endValue, seconds));
+}
+
+TweenPtr TweenEngine::To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 endValue,
+                         float seconds) {
+    return Adopt(Tween::MakeValue<Vec2>(std::move(getter), std::move(setter), endValue, seconds));
+}
+
+TweenPtr TweenEngine::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
+                         float seconds) {
+    return Adopt(Tween::MakeValue<Vec3>(std::move(getter), std::move(setter), endValue, seconds));
+}
+
+TweenPtr TweenEngine::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
+                         float seconds) {
+    return Adopt(Tween::MakeValue<Color>(std::move(getter), std::move(setter), endValue, seconds));
+}
+
+TweenPtr TweenEngine::ToTransform(Transform& transform, TransformProperty property, Vec3 endValue, float seconds) {
+    return Adopt(Tween::MakeTransform(transform, property, endValue, seconds));
+}
+
+TweenPtr TweenEngine::ShakeRotation(Transform& transform, float seconds, float strength, int vibrato,
+                                    float randomness, bool fadeOut) {
+    return Adopt(Tween::MakeShake(transform, seconds, strength, vibrato, randomness, fadeOut));
+}
+
+TweenPtr TweenEngine::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale) {
+    return Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale));
+}
+
+SequencePtr TweenEngine::NewSequence() {
+    auto sequence = std::make_shared<Sequence>(Tween::Private{});
+    Adopt(sequence);
+    return sequence;
+}
+
+int TweenEngine::Kill(const Object* target, bool complete) {
+    if (!target) return 0;
+    EngineState& s = State();
+    Guard guard;
+    int killed = 0;
+    const size_t count = s.tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tween* tween = s.tweens[i].get();
+        if (!tween->active || tween->nested) continue;
+        if (BoundTo(*tween, target)) {
+            tween->Kill(complete);
+            ++killed;
+        } else if (tween->isSequence) {
+            killed += static_cast<Sequence*>(tween)->KillChildren(target);
+        }
+    }
+    return killed;
+}
+
+void TweenEngine::KillAll(bool complete) {
+    EngineState& s = State();
+    Guard guard;
+    const size_t count = s.tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tween* tween = s.tweens[i].get();
+        if (tween->active && !tween->nested) tween->Kill(complete);
+    }
+}
+
+void TweenEngine::PauseAll() {
+    for (const TweenPtr& tween : State().tweens) tween->playing = false;
+}
+
+void TweenEngine::PlayAll() {
+    for (const TweenPtr& tween : State().tweens) tween->playing = true;
+}
+
+void TweenEngine::Pause(const Object* target) {
+    for (const TweenPtr& tween : State().tweens)
+        if (BoundTo(*tween, target)) tween->playing = false;
+}
+
+void TweenEngine::Play(const Object* target) {
+    for (const TweenPtr& tween : State().tweens)
+        if (BoundTo(*tween, target)) tween->playing = true;
+}
+
+int TweenEngine::TotalActive() {
+    int total = 0;
+    for (const TweenPtr& tween : State().tweens)
+        if (tween->active && !tween->nested) ++total;
+    return total;
+}
+
+void TweenEngine::Clear() {
+    EngineState& s = State();
+    Guard guard;
+    for (const TweenPtr& tween : s.tweens) tween->Drop();
+}

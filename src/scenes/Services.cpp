@@ -1,0 +1,52 @@
+#include "scenes/Services.h"
+
+#include "audio/MusicManager.h"
+#include "audio/PoolsSound.h"
+#include "audio/Sound.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+#include "platform/io/Paths.h"
+#include "presentation/HUDFPS.h"
+
+namespace {
+std::shared_ptr<AudioClip> LoadMusic(const std::string& name) {
+    auto clips = AudioClips::LoadFolder(Paths::AssetsPath() + "/Music");
+    auto it = clips.find(name);
+    return it == clips.end() ? nullptr : it->second;
+}
+
+AudioSource* MusicSource(GameObject& parent, const std::string& name, const std::shared_ptr<AudioClip>& clip) {
+    GameObject* o = GameObject::Create(name, &parent);
+    auto* source = o->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->loop = true;
+    source->volume = 1;
+    return source;
+}
+}  // namespace
+
+namespace Services {
+
+void Create() {
+    BuildScope scope;
+    if (!PoolsSound::instance) {
+        GameObject* pool = GameObject::Create("PoolsSound");
+        auto* pools = pool->AddComponent<PoolsSound>();
+        pools->objectPrefab = Prefab{"Sound", [](GameObject& o) {
+                                         auto* source = o.AddComponent<AudioSource>();
+                                         o.AddComponent<Sound>()->audioSource = source;
+                                     }};
+    }
+    if (!MusicManager::instance) {
+        GameObject* music = GameObject::Create("MusicManager");
+        auto* manager = music->AddComponent<MusicManager>();
+        manager->audioSourceBG = MusicSource(*music, "BG", LoadMusic("bg"));
+        manager->audioSourceSave = MusicSource(*music, "SaveMe", LoadMusic("saveme"));
+    }
+    if (!World::Get().PersistentScene().Find("HUDFPS")) GameObject::Create("HUDFPS")->AddComponent<HUDFPS>();
+}
+
+}  // namespace Services

@@ -1,0 +1,8 @@
+#pragma once
+
+/// The service objects that are made once and survive scene changes: the sound player pool, the
+/// music holder and the frame-rate overlay. Safe to call from every scene: later copies remove
+/// themselves.
+namespace Services {
+void Create();
+}

@@ -1,0 +1,45 @@
+#include "store/PlayerPrefsInspect.h"
+
+#include <charconv>
+#include <cmath>
+#include <type_traits>
+
+#include "platform/io/DeviceId.h"
+#include "platform/io/Json.h"
+#include "platform/io/Paths.h"
+#include "store/PlayerPrefs.h"
+
+std::string PlayerPrefsInspect() {
+    using Utilities::PlayerPrefs;
+    const std::string folder = Paths::PersistentDataPath();
+    const std::optional<std::string> deviceId = DeviceId::Peek();
+    const PlayerPrefs::FileContent content =
+        PlayerPrefs::ReadFiles(folder + "/" + PlayerPrefs::PLAIN_FILE_NAME, folder + "/" + PlayerPrefs::SECURE_FILE_NAME,
+                               PlayerPrefs::MakeStoreKey(deviceId.value_or("")));
+
+    Json::Value entries = Json::Value::object();
+    for (const auto& [key, value] : content.table) {
+        Json::Value json = std::visit(
+            [&value](const auto& v) -> Json::Value {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, PlayerPrefs::Unsupported>) {
+                    return nullptr;
+                } else if constexpr (std::is_floating_point_v<T>) {
+                    // Through the stored text, so 0.1f shows as 0.1; JSON has no infinity or NaN.
+                    const std::string text = PlayerPrefs::TextForm(value);
+                    double number = 0;
+                    std::from_chars(text.data(), text.data() + text.size(), number);
+                    return std::isfinite(v) ? Json::Value(number) : Json::Value(text);
+                } else {
+                    return v;
+                }
+            },
+            value);
+        entries[key] = {{"type", PlayerPrefs::TypeName(value)}, {"value", std::move(json)}};
+    }
+    Json::Value report = Json::Value::object();
+    report["deviceId"] = deviceId ? Json::Value(*deviceId) : Json::Value(nullptr);
+    report["encrypted"] = content.encrypted;
+    report["entries"] = std::move(entries);
+    return Json::Write(report);
+}

@@ -1,0 +1,37 @@
+#include "support/TestGame.h"
+
+#include <cstdlib>
+#include <random>
+
+TempDir::TempDir() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        std::filesystem::path candidate = base / ("polygem-test-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(candidate)) {
+            dir = candidate.string();
+            break;
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string AssetsDir() {
+#ifdef POLYGEM_DEFAULT_ASSETS
+    return POLYGEM_DEFAULT_ASSETS;
+#else
+    return "assets";
+#endif
+}
+
+TestGame::TestGame(Options extra) {
+    Options o = std::move(extra);
+    o.headless = true;
+    if (o.dataDir.empty()) o.dataDir = data.path();
+    if (!o.seed) o.seed = 1;
+    instance = std::make_unique<Game>(std::move(o));
+}

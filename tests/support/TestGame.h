@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/headless/RecordingAudio.h"
+
+/// A fresh temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return dir; }
+    std::string File(const std::string& name) const { return dir + "/" + name; }
+
+private:
+    std::string dir;
+};
+
+/// The real game, headless on the manual clock, with its data in a temporary folder.
+class TestGame {
+public:
+    explicit TestGame(Options extra = {});
+    Game& game() { return *instance; }
+    /// Runs frames of 1/60 s for `seconds` of game time.
+    void Advance(double seconds) { instance->Advance(seconds); }
+    /// The recording audio device of the headless backend.
+    RecordingAudioDevice& audio() { return static_cast<RecordingAudioDevice&>(Audio::Device()); }
+    const std::string& dataDir() const { return data.path(); }
+
+private:
+    TempDir data;
+    std::unique_ptr<Game> instance;
+};
+
+/// The build's assets folder.
+std::string AssetsDir();

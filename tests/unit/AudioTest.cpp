@@ -1,0 +1,384 @@
+// Clip loading, the recording backend driven by the game clock, and the SDL backend on the
+// dummy driver.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/headless/RecordingAudio.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace {
+
+std::string Le(std::uint32_t value, int width) {
+    std::string out;
+    for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+struct WavSpec {
+    int channels = 1;
+    int bits = 16;
+    int rate = 8000;
+    int frames = 80;
+    int tag = 1;             ///< 1 = PCM.
+    std::string extraChunk = "";  ///< Whole chunk placed between fmt and data.
+};
+
+/// A WAV file as bytes, with a simple ramp as samples.
+std::string MakeWav(const WavSpec& s) {
+    const int block = s.channels * s.bits / 8;
+    std::string data(static_cast<size_t>(s.frames * block), '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    const std::string fmt = "fmt " + Le(16, 4) + Le(s.tag, 2) + Le(s.channels, 2) + Le(s.rate, 4) +
+                            Le(s.rate * block, 4) + Le(block, 2) + Le(s.bits, 2);
+    const std::string body = "WAVE" + fmt + s.extraChunk + "data" + Le(static_cast<std::uint32_t>(data.size()), 4) + data;
+    return "RIFF" + Le(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
+/// Captures warnings and errors while alive; keeps standard error quiet.
+class LogCapture {
+public:
+    LogCapture() {
+        previous = Log::SetSink([this](Log::Level level, std::string_view line) {
+            if (level != Log::Level::Info) lines.emplace_back(line);
+        });
+        Log::SetEcho(false);
+    }
+    ~LogCapture() {
+        Log::SetSink(previous);
+        Log::SetEcho(true);
+    }
+    std::vector<std::string> lines;
+
+private:
+    Log::Sink previous;
+};
+
+// ---- WAV files -------------------------------------------------------------------------------
+
+struct WavCase {
+    const char* what;
+    std::string bytes;
+    bool ok;
+    int channels = 0;
+    int frequency = 0;
+    int samples = 0;
+    float length = 0;
+};
+
+TEST(AudioClipTest, ReadsGoodWavFilesAndRejectsBadOnesWithOneLogLine) {
+    const std::string good = MakeWav({});
+    const std::string oddChunk = std::string("LIST") + Le(3, 4) + "abc" + '\0';  // odd size, padded
+    const std::vector<WavCase> cases = {
+        {"16-bit mono", MakeWav({.channels = 1, .bits = 16, .rate = 22050, .frames = 2205}), true, 1, 22050, 2205, 0.1f},
+        {"8-bit stereo", MakeWav({.channels = 2, .bits = 8, .rate = 8000, .frames = 4000}), true, 2, 8000, 4000, 0.5f},
+        {"odd-sized chunk before data", MakeWav({.frames = 800, .extraChunk = oddChunk}), true, 1, 8000, 800, 0.1f},
+        {"no samples", MakeWav({.frames = 0}), true, 1, 8000, 0, 0.0f},
+        {"empty file", "", false},
+        {"truncated header", good.substr(0, 20), false},
+        {"wrong magic", "RIFX" + good.substr(4), false},
+        {"data chunk longer than the file", good.substr(0, good.size() - 10), false},
+        {"not PCM", MakeWav({.tag = 3}), false},
+        {"24-bit", MakeWav({.bits = 24}), false},
+        {"zero sample rate", MakeWav({.rate = 0}), false},
+        {"five channels", MakeWav({.channels = 5}), false},
+    };
+    for (const WavCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        const std::shared_ptr<AudioClip> clip = AudioClips::FromWav("clip", c.bytes);
+        if (!c.ok) {
+            EXPECT_EQ(clip, nullptr);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("'clip'"), std::string::npos) << log.lines[0];
+            continue;
+        }
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_EQ(clip->name, "clip");
+        EXPECT_EQ(clip->channels, c.channels);
+        EXPECT_EQ(clip->frequency, c.frequency);
+        EXPECT_EQ(clip->samples, c.samples);
+        EXPECT_FLOAT_EQ(clip->length, c.length);
+    }
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "polygem-audio-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(std::filesystem::path(path) / name, std::ios::binary) << bytes;
+    }
+    std::string path;
+};
+
+TEST(AudioClipTest, LoadsEveryWavOfAFolderByStem) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    folder.Write("place0.wav", MakeWav({.rate = 8000, .frames = 4000}));
+    folder.Write("Loud.WAV", MakeWav({.channels = 2, .bits = 8}));
+    folder.Write("broken.wav", "RIFF");
+    folder.Write("notes.txt", MakeWav({}));
+    std::filesystem::create_directory(std::filesystem::path(folder.path) / "sub.wav");
+
+    LogCapture log;
+    const auto clips = AudioClips::LoadFolder(folder.path);
+    ASSERT_EQ(clips.size(), 2u);
+    ASSERT_TRUE(clips.contains("place0"));
+    ASSERT_TRUE(clips.contains("Loud"));
+    EXPECT_EQ(clips.at("place0")->name, "place0");
+    EXPECT_FLOAT_EQ(clips.at("place0")->length, 0.5f);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("broken"), std::string::npos) << log.lines[0];
+}
+
+TEST(AudioClipTest, MissingFolderGivesAnEmptyTable) {
+    LogCapture log;
+    EXPECT_TRUE(AudioClips::LoadFolder("/nonexistent/polygem/Sounds").empty());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// ---- Recording backend and AudioSource on the game clock -------------------------------------
+
+constexpr float FRAME = 1 / 60.f;
+
+class RecordingAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        auto device = std::make_unique<RecordingAudioDevice>();
+        recorder = device.get();
+        Audio::SetDevice(std::move(device));
+        halfSecond = AudioClips::FromWav("half", MakeWav({.rate = 1000, .frames = 500}));
+        ASSERT_NE(halfSecond, nullptr);
+    }
+    void TearDown() override {
+        World::Get().Reset();
+        Audio::Shutdown();
+        Time::Reset();
+    }
+    /// Runs frames the way the frame loop does: clock, starts, updates, device housekeeping.
+    static void Advance(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Time::BeginFrame(FRAME);
+            World::Get().RunStarts();
+            World::Get().RunUpdates();
+            Audio::Device().Update();
+        }
+    }
+    AudioSource* MakeSource(const char* name, float volume = 1, bool loop = false) {
+        auto* source = GameObject::Create(name)->AddComponent<AudioSource>();
+        source->clip = halfSecond;
+        source->volume = volume;
+        source->loop = loop;
+        return source;
+    }
+
+    RecordingAudioDevice* recorder = nullptr;
+    std::shared_ptr<AudioClip> halfSecond;  ///< 0.5 s.
+};
+
+TEST_F(RecordingAudioTest, RecordsNameVolumeAndClockTimeOfEachPlay) {
+    AudioSource* effect = MakeSource("effect", 0.6f);
+    AudioSource* music = MakeSource("music", 1, true);
+    Advance(3);
+    effect->Play();
+    Advance(2);
+    music->Play();
+
+    const std::vector<RecordedPlay> plays = recorder->TakePlays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].name, "half");
+    EXPECT_FLOAT_EQ(plays[0].volume, 0.6f);
+    EXPECT_NEAR(plays[0].time, 3 * FRAME, 1e-6);
+    EXPECT_FALSE(plays[0].loop);
+    EXPECT_FLOAT_EQ(plays[1].volume, 1.0f);
+    EXPECT_NEAR(plays[1].time, 5 * FRAME, 1e-6);
+    EXPECT_TRUE(plays[1].loop);
+    EXPECT_TRUE(recorder->Plays().empty());
+}
+
+TEST_F(RecordingAudioTest, OneShotPlaysUntilItsLengthHasPassed) {
+    AudioSource* source = MakeSource("effect");
+    source->Play();
+    Advance(29);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 29 * FRAME, 1e-5);
+    Advance(1);  // 0.5 s: done
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->time(), 0.0f);
+}
+
+TEST_F(RecordingAudioTest, PauseFreezesThePositionAndResumeContinuesFromIt) {
+    AudioSource* source = MakeSource("effect");
+    source->Play();
+    Advance(10);
+    source->Pause();
+    Advance(120);  // far past the clip's length while paused
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 10 * FRAME, 1e-5);
+    source->UnPause();
+    EXPECT_TRUE(source->isPlaying());
+    Advance(19);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 29 * FRAME, 1e-5);
+    Advance(1);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(RecordingAudioTest, LoopPlaysUntilStopped) {
+    AudioSource* source = MakeSource("music", 1, true);
+    source->Play();
+    Advance(200);  // 3.33 s of a 0.5 s clip
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 200 * FRAME - 3.0f, 1e-4);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->time(), 0.0f);
+}
+
+TEST_F(RecordingAudioTest, VolumeAndMuteReachAPlayingVoice) {
+    AudioSource* source = MakeSource("music", 1, true);
+    source->Play();
+    source->SetVolume(0.25f);
+    EXPECT_EQ(recorder->Volume(source->voiceId()), 0.25f);
+    source->volume = 0.5f;  // written directly: applied on the next frame
+    Advance(1);
+    EXPECT_EQ(recorder->Volume(source->voiceId()), 0.5f);
+    source->mute = true;
+    Advance(1);
+    EXPECT_EQ(recorder->Volume(source->voiceId()), 0.0f);
+    EXPECT_FLOAT_EQ(recorder->Plays().at(0).volume, 1.0f);
+}
+
+TEST_F(RecordingAudioTest, VoiceEndsWithItsSource) {
+    struct Case {
+        const char* what;
+        void (*end)(GameObject*);
+    };
+    const Case cases[] = {
+        {"destroyed", [](GameObject* o) { Destroy(o); World::Get().FlushDestroyed(); }},
+        {"deactivated", [](GameObject* o) { o->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioSource* source = MakeSource("music", 1, true);
+        source->Play();
+        const int voice = source->voiceId();
+        ASSERT_TRUE(recorder->IsPlaying(voice));
+        c.end(&source->gameObject());
+        EXPECT_FALSE(recorder->IsPlaying(voice));
+    }
+}
+
+TEST_F(RecordingAudioTest, VoiceOfAReplacedDeviceNeverControlsTheNewOne) {
+    AudioSource* old = MakeSource("old", 1, true);
+    old->Play();
+    Audio::SetDevice(std::make_unique<RecordingAudioDevice>());
+    AudioSource* fresh = MakeSource("fresh", 1, true);
+    fresh->Play();
+    old->Stop();
+    old->SetVolume(0);
+    EXPECT_TRUE(fresh->isPlaying());
+    EXPECT_EQ(static_cast<RecordingAudioDevice&>(Audio::Device()).Volume(fresh->voiceId()), 1.0f);
+}
+
+// ---- SDL backend on the dummy driver ---------------------------------------------------------
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { SDL_setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { Audio::Shutdown(); }
+    /// Opens the SDL device as the current one.
+    SdlAudioDevice& Open() {
+        auto device = std::make_unique<SdlAudioDevice>();
+        SdlAudioDevice& raw = *device;
+        Audio::SetDevice(std::move(device));
+        return raw;
+    }
+    /// Long enough that nothing ends on its own during a test.
+    static std::shared_ptr<AudioClip> LongClip() {
+        return AudioClips::FromWav("long", MakeWav({.channels = 1, .bits = 8, .rate = 8000, .frames = 80000}));
+    }
+};
+
+TEST_F(SdlAudioTest, PlaysPausesResumesAndStops) {
+    SdlAudioDevice& device = Open();
+    ASSERT_FALSE(device.isSilent());
+    const auto clip = LongClip();
+    ASSERT_NE(clip->handle, nullptr);
+    const int voice = device.Play(*clip, 0.5f, false);
+    ASSERT_GT(voice, 0);
+    EXPECT_TRUE(device.IsPlaying(voice));
+    device.Pause(voice);
+    EXPECT_FALSE(device.IsPlaying(voice));
+    device.Resume(voice);
+    EXPECT_TRUE(device.IsPlaying(voice));
+    device.Stop(voice);
+    EXPECT_FALSE(device.IsPlaying(voice));
+    // A channel halted while paused plays the next sound normally.
+    const int paused = device.Play(*clip, 1, false);
+    device.Pause(paused);
+    device.Stop(paused);
+    const int next = device.Play(*clip, 1, false);
+    EXPECT_TRUE(device.IsPlaying(next));
+}
+
+TEST_F(SdlAudioTest, HundredPlaysTakeOverTheOldestOneShotsAndKeepTheMusic) {
+    SdlAudioDevice& device = Open();
+    const auto clip = LongClip();
+    const int music = device.Play(*clip, 1, true);
+    std::vector<int> voices;
+    voices.reserve(100);
+    for (int i = 0; i < 100; ++i) voices.push_back(device.Play(*clip, 0.3f, false));
+    for (int v : voices) ASSERT_GT(v, 0);
+    EXPECT_TRUE(device.IsPlaying(music));
+    const int live = SdlAudioDevice::CHANNELS - 1;
+    EXPECT_FALSE(device.IsPlaying(voices.front()));
+    // Stale ids reach nothing: stopping every taken-over voice leaves the newest ones playing.
+    for (size_t i = 0; i + live < voices.size(); ++i) device.Stop(voices[i]);
+    for (size_t i = voices.size() - live; i < voices.size(); ++i) EXPECT_TRUE(device.IsPlaying(voices[i])) << i;
+    EXPECT_TRUE(device.IsPlaying(music));
+}
+
+TEST_F(SdlAudioTest, FallsBackToTheDummyDriverWhenTheOutputWillNotOpen) {
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    SdlAudioDevice& device = Open();
+    ASSERT_FALSE(device.isSilent());
+    EXPECT_EQ(log.lines.size(), 1u);
+    const auto clip = LongClip();
+    EXPECT_TRUE(device.IsPlaying(device.Play(*clip, 1, false)));
+}
+
+TEST_F(SdlAudioTest, ClipOutlivingItsDeviceIsSafeAndSilentOnTheNext) {
+    Open();
+    auto clip = LongClip();
+    Audio::Shutdown();
+    SdlAudioDevice& next = Open();
+    EXPECT_EQ(next.Play(*clip, 1, false), 0);
+    clip.reset();  // its chunk went with the first mixer; nothing is freed twice
+    Audio::Shutdown();
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The object model: lifetime, Ref handles, life-cycle order, timers, scenes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace {
+std::vector<std::string> events;
+
+struct Probe : Component {
+    std::string tag;
+    int setBeforeAwake = 0;
+    int seenInAwake = -1;
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+    void Awake() override {
+        seenInAwake = setBeforeAwake;
+        events.push_back(tag + ".Awake");
+    }
+    void OnEnable() override { events.push_back(tag + ".OnEnable"); }
+    void OnDisable() override { events.push_back(tag + ".OnDisable"); }
+    void Start() override { events.push_back(tag + ".Start"); }
+    void Update() override { events.push_back(tag + ".Update"); }
+    ~Probe() override { events.push_back(tag + ".Destroyed"); }
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Get().Reset();
+        Time::Reset();
+        events.clear();
+    }
+    void TearDown() override { World::Get().Reset(); }
+    void Frame() {
+        Time::BeginFrame(1.0f / 60);
+        World::Get().RunStarts();
+        World::Get().RunUpdates();
+        World::Get().RunTimers(Time::time());
+        World::Get().FlushDestroyed();
+        SceneManager::ApplyPendingLoad();
+    }
+};
+
+TEST_F(CoreTest, RefReadsEmptyOnlyAfterTheFrameOfDestroy) {
+    GameObject* o = GameObject::Create("a");
+    Probe* p = o->AddComponent<Probe>();
+    Ref<GameObject> ro(o);
+    Ref<Probe> rp(p);
+    Destroy(o);
+    EXPECT_TRUE(ro) << "destruction waits for the end of the frame";
+    EXPECT_TRUE(o->isDestroying());
+    World::Get().FlushDestroyed();
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rp);
+    EXPECT_EQ(rp.Get(), nullptr);
+}
+
+TEST_F(CoreTest, LifeCycleOrderAndAwakeAfterTemplateBuilder) {
+    Prefab prefab{"thing", [](GameObject& o) { o.AddComponent<Probe>("t")->setBeforeAwake = 7; }};
+    GameObject* made = Instantiate(prefab);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, "thing");
+    EXPECT_EQ(made->GetComponent<Probe>()->seenInAwake, 7) << "Awake runs after the builder set fields";
+    Frame();
+    Frame();
+    made->SetActive(false);
+    Frame();
+    Destroy(made);
+    Frame();
+    const std::vector<std::string> expected = {"t.Awake", "t.OnEnable", "t.Start", "t.Update", "t.Update",
+                                               "t.OnDisable", "t.Destroyed"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(CoreTest, InactiveObjectAwakesOnFirstActivation) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child", parent);
+    child->AddComponent<Probe>("c");
+    EXPECT_TRUE(events.empty());
+    parent->SetActive(true);
+    Frame();
+    const std::vector<std::string> expected = {"c.Awake", "c.OnEnable", "c.Start", "c.Update"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(CoreTest, TimersRepeatAndStopWithTheirComponent) {
+    GameObject* o = GameObject::Create("timer");
+    Probe* p = o->AddComponent<Probe>();
+    int once = 0, repeats = 0;
+    p->Invoke([&] { ++once; }, 0.5f);
+    p->InvokeRepeating([&] { ++repeats; }, 2.0f, 1.0f);
+    for (int i = 0; i < 60 * 4 + 1; ++i) Frame();  // 4 s
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(repeats, 3) << "at 2, 3 and 4 s";
+    Destroy(o);
+    for (int i = 0; i < 60 * 3; ++i) Frame();
+    EXPECT_EQ(repeats, 3) << "a destroyed component's timer never fires";
+}
+
+TEST_F(CoreTest, SetParentKeepsWorldPlacement) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform.localPosition = {1, 2, 3};
+    parent->transform.localScale = {2, 2, 1};
+    parent->transform.localRotation = 90;
+    GameObject* o = GameObject::Create("o");
+    o->transform.localPosition = {4, 5, 0};
+    o->SetParent(parent);
+    const Vec3 w = o->transform.position();
+    EXPECT_NEAR(w.x, 4, 1e-4);
+    EXPECT_NEAR(w.y, 5, 1e-4);
+    EXPECT_NEAR(o->transform.lossyScale().x, 1, 1e-5);
+    EXPECT_EQ(o->transform.parent(), &parent->transform);
+    o->SetParent(nullptr, false);
+    EXPECT_EQ(o->parent(), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().Find("o"), o);
+}
+
+TEST_F(CoreTest, SceneLoadKeepsPersistentObjects) {
+    SceneManager::ClearRegistry();
+    int built = 0;
+    SceneManager::RegisterScene("A", [&](Scene&) {
+        ++built;
+        GameObject::Create("fromA")->AddComponent<Probe>("a");
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("A"));
+    GameObject* keep = GameObject::Create("keep");
+    keep->AddComponent<Probe>("k");
+    SceneManager::DontDestroyOnLoad(keep);
+    Ref<GameObject> fromA(SceneManager::GetActiveScene().Find("fromA"));
+    SceneManager::LoadScene("A");
+    EXPECT_TRUE(fromA) << "the load waits for the end of the frame";
+    Frame();
+    EXPECT_FALSE(fromA);
+    EXPECT_EQ(built, 2);
+    EXPECT_NE(World::Get().PersistentScene().Find("keep"), nullptr);
+    EXPECT_FALSE(SceneManager::LoadSceneNow("missing"));
+    SceneManager::ClearRegistry();
+}
+
+TEST(InputTest, PressAndReleaseInOneFrameGiveTwoFrames) {
+    Input::Reset();
+    Input::FeedPointerDown({5, 5});
+    Input::FeedPointerUp({5, 5});
+    Input::BeginFrame(1.0f / 60);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    Input::BeginFrame(1.0f / 60);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Input::BeginFrame(1.0f / 60);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
+TEST(InputTest, FingerPhasesFollowTheFirstFingerOnly) {
+    Input::Reset();
+    std::vector<TouchPhase> phases;
+    auto frame = [&] {
+        Input::BeginFrame(1.0f / 60);
+        if (Input::touchCount() > 0) phases.push_back(Input::GetTouch(0).phase);
+    };
+    Input::FeedFingerDown(1, {100, 100});
+    frame();
+    frame();
+    Input::FeedFingerMove(1, {110, 100});
+    Input::FeedFingerDown(2, {300, 300});  // a second finger is ignored
+    frame();
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{10, 0}));
+    Input::FeedFingerUp(1, {110, 100});
+    frame();
+    frame();
+    const std::vector<TouchPhase> expected = {TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved,
+                                              TouchPhase::Ended};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(Input::touchCount(), 0);
+    Input::Reset();
+}
+
+}  // namespace

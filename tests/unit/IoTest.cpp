@@ -1,0 +1,241 @@
+// The platform io layer: atomic files, the engine settings store, the device identifier, text
+// assets, build settings and the JSON helpers.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "IoTestSupport.h"
+#include "platform/io/BuildSettings.h"
+#include "platform/io/DeviceId.h"
+#include "platform/io/Json.h"
+#include "platform/io/TextAssets.h"
+
+namespace {
+
+TEST(IoFiles, WriteAtomicReplacesTheWholeFileAndLeavesNoTemporary) {
+    IoTempFolder folder;
+    folder.Write("a.txt", "an older and longer text");
+    ASSERT_TRUE(Files::WriteAtomic(folder.File("a.txt"), "new"));
+    EXPECT_EQ(folder.Read("a.txt"), "new");
+    EXPECT_FALSE(folder.Has("a.txt.tmp"));
+}
+
+TEST(IoFiles, FailedWriteReturnsFalseAndLeavesTheTargetAlone) {
+    IoTempFolder folder;
+    // A folder in the way of the rename, and a target in a folder that does not exist.
+    std::filesystem::create_directories(folder.File("busy/inside"));
+    for (const std::string& target : {folder.File("busy"), folder.File("missing/a.txt")}) {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(Files::WriteAtomic(target, "text"));
+        EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("busy/inside")));
+}
+
+TEST(IoSettingsStore, SavedValuesComeBackInTheNextRunByKind) {
+    IoTempFolder folder;
+    SettingsStore::SetString("Name", "Player742");
+    SettingsStore::SetInt("Key_NumOfClicksToDay", 3);
+    SettingsStore::SetString("Gone", "x");
+    SettingsStore::DeleteKey("Gone");
+    ASSERT_TRUE(SettingsStore::Save());
+
+    SettingsStore::ResetForTests();
+    EXPECT_EQ(SettingsStore::GetString("Name"), "Player742");
+    EXPECT_EQ(SettingsStore::GetInt("Key_NumOfClicksToDay"), 3);
+    EXPECT_FALSE(SettingsStore::HasKey("Gone"));
+    // Strings and integers are separate kinds: a read of the other kind gives its default.
+    EXPECT_EQ(SettingsStore::GetInt("Name", -1), -1);
+    EXPECT_EQ(SettingsStore::GetString("Key_NumOfClicksToDay", "none"), "none");
+}
+
+TEST(IoSettingsStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    for (const std::string text : {"{\"Name\": \"Ann\"", "[\"Name\", \"Ann\"]", ""}) {
+        SCOPED_TRACE(text);
+        IoTempFolder folder;
+        IoLogCapture log;
+        folder.Write("EngineSettings.json", text);
+        EXPECT_FALSE(SettingsStore::HasKey("Name"));
+        EXPECT_TRUE(log.Mentions(Log::Level::Warning, "EngineSettings.json.bad"));
+        EXPECT_EQ(folder.Read("EngineSettings.json.bad"), text);
+        SettingsStore::SetString("Name", "Bob");
+        EXPECT_TRUE(SettingsStore::Save());
+        EXPECT_EQ(folder.Read("EngineSettings.json.bad"), text);
+    }
+}
+
+TEST(IoSettingsStore, EntriesOfAnotherKindAreSkippedAndTheRestKept) {
+    IoTempFolder folder;
+    IoLogCapture log;
+    folder.Write("EngineSettings.json", R"({"Name": "Ann", "half": 1.5, "list": [1], "huge": 4294967296, "n": -7})");
+    EXPECT_EQ(SettingsStore::GetString("Name"), "Ann");
+    EXPECT_EQ(SettingsStore::GetInt("n"), -7);
+    for (const char* skipped : {"half", "list", "huge"}) {
+        EXPECT_FALSE(SettingsStore::HasKey(skipped)) << skipped;
+        EXPECT_TRUE(log.Mentions(Log::Level::Warning, std::string("\"") + skipped + "\"")) << skipped;
+    }
+}
+
+TEST(IoDeviceId, MadeOnceKeptInTheDataFolderAndRemadeWhenDamaged) {
+    IoTempFolder folder;
+    EXPECT_EQ(DeviceId::Peek(), std::nullopt);
+    EXPECT_FALSE(folder.Has("DeviceId.txt"));
+    const std::string id = DeviceId::Get();
+    ASSERT_EQ(id.size(), 32u);
+    for (const char c : id) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(c)) << id;
+    EXPECT_EQ(folder.Read("DeviceId.txt"), id);
+    EXPECT_EQ(DeviceId::Get(), id);
+    EXPECT_EQ(DeviceId::Peek(), id);
+
+    struct Case {
+        const char* stored;
+        std::optional<std::string> kept;
+    };
+    for (const Case& c : {Case{"feedc0de\n", "feedc0de"}, Case{"", std::nullopt}, Case{"two words", std::nullopt}}) {
+        SCOPED_TRACE(c.stored);
+        IoTempFolder other;
+        IoLogCapture log;
+        other.Write("DeviceId.txt", c.stored);
+        const std::string got = DeviceId::Get();
+        if (c.kept) {
+            EXPECT_EQ(got, *c.kept);
+        } else {
+            EXPECT_EQ(got.size(), 32u);
+            EXPECT_NE(got, id);
+            EXPECT_EQ(other.Read("DeviceId.txt"), got);
+            EXPECT_TRUE(log.Mentions(Log::Level::Warning, "DeviceId.txt"));
+        }
+    }
+}
+
+TEST(IoTextAssets, FindsAResourceByNameWithOrWithoutExtension) {
+    IoTempFolder assets;
+    const std::string previous = Paths::AssetsPath();
+    Paths::SetAssetsPath(assets.path);
+    std::filesystem::create_directories(assets.File("Help"));
+    assets.Write("Help/help_start_0.json", "{json}");
+    assets.Write("Notes.txt", "notes");
+    assets.Write("Notes", "bare");
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+    };
+    for (const Case& c : {Case{"Help/help_start_0", "{json}"}, Case{"Help/help_start_0.json", "{json}"},
+                          Case{"Notes", "bare"}, Case{"Notes.txt", "notes"}, Case{"Help", std::nullopt},
+                          Case{"Help/help_start_9", std::nullopt}}) {
+        EXPECT_EQ(TextAssets::Load(c.name), c.text) << c.name;
+    }
+    Paths::SetAssetsPath(previous);
+}
+
+TEST(IoBuildSettings, EnvironmentNameOfAKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ads.fill", "POLYGEM_ADS_FILL"},
+        {"ads.loadDelay", "POLYGEM_ADS_LOAD_DELAY"},
+        {"server.baseUrl", "POLYGEM_SERVER_BASE_URL"},
+        {"productName", "POLYGEM_PRODUCT_NAME"},
+        {"prefs.keyPiece", "POLYGEM_PREFS_KEY_PIECE"},
+        {"video2Ads.testMode", "POLYGEM_VIDEO2_ADS_TEST_MODE"},
+    };
+    for (const auto& [key, name] : cases) EXPECT_EQ(BuildSettings::EnvironmentName(key), name) << key;
+}
+
+/// An assets folder holding the given build settings file, used while it lives.
+class IoBuildSettingsTest : public ::testing::Test {
+protected:
+    void UseFile(const std::optional<std::string>& text) {
+        std::filesystem::create_directories(assets.File("Settings"));
+        if (text) assets.Write("Settings/build.json", *text);
+        Paths::SetAssetsPath(assets.path);
+    }
+    void TearDown() override { Paths::SetAssetsPath(previous); }
+
+    IoTempFolder assets;
+    std::string previous = Paths::AssetsPath();
+};
+
+TEST_F(IoBuildSettingsTest, ValuesOfEachKindWithEnvironmentOverrides) {
+    UseFile(R"({"s": "text", "i": 15, "f": 0.25, "b": true, "n": null})");
+    IoLogCapture log;
+    EXPECT_EQ(BuildSettings::GetString("s", "d"), "text");
+    EXPECT_EQ(BuildSettings::GetString("i", "d"), "15");
+    EXPECT_EQ(BuildSettings::GetInt("i", 0), 15);
+    EXPECT_EQ(BuildSettings::GetFloat("f", 0), 0.25f);
+    EXPECT_EQ(BuildSettings::GetFloat("i", 0), 15.0f);
+    EXPECT_TRUE(BuildSettings::GetBool("b", false));
+    EXPECT_EQ(BuildSettings::GetString("absent", "d"), "d");
+    EXPECT_EQ(BuildSettings::GetString("n", "d"), "d");
+    EXPECT_TRUE(log.Mentions(Log::Level::Warning, "\"n\""));
+
+    // A value that is not of the kind asked for gives the default and says so, without the value.
+    EXPECT_EQ(BuildSettings::GetInt("f", 7), 7);
+    EXPECT_EQ(BuildSettings::GetInt("s", 7), 7);
+    EXPECT_TRUE(BuildSettings::GetBool("s", true));
+    EXPECT_TRUE(log.Mentions(Log::Level::Warning, "\"s\" is not a whole number"));
+    EXPECT_FALSE(log.Mentions(Log::Level::Warning, "text"));
+
+    IoScopedEnv i("POLYGEM_I", "-3");
+    IoScopedEnv b("POLYGEM_B", "FALSE");
+    IoScopedEnv absent("POLYGEM_ABSENT", "from env");
+    IoScopedEnv f("POLYGEM_F", "1.5");
+    EXPECT_EQ(BuildSettings::GetInt("i", 0), -3);
+    EXPECT_FALSE(BuildSettings::GetBool("b", true));
+    EXPECT_EQ(BuildSettings::GetString("absent", "d"), "from env");
+    EXPECT_EQ(BuildSettings::GetFloat("f", 0), 1.5f);
+}
+
+TEST_F(IoBuildSettingsTest, MissingOrBadFileLogsOneLineAndGivesDefaults) {
+    for (const std::optional<std::string>& text : {std::optional<std::string>(), std::optional<std::string>("{\"a\": "),
+                                                   std::optional<std::string>("[1, 2]")}) {
+        SCOPED_TRACE(text.value_or("(missing)"));
+        IoTempFolder fresh;
+        Paths::SetAssetsPath(fresh.path);
+        std::filesystem::create_directories(fresh.File("Settings"));
+        if (text) fresh.Write("Settings/build.json", *text);
+        IoLogCapture log;
+        EXPECT_EQ(BuildSettings::GetString("a", "d"), "d");
+        EXPECT_EQ(BuildSettings::GetInt("a", 4), 4);
+        EXPECT_EQ(BuildSettings::GetFloat("a", 0.5f), 0.5f);
+        EXPECT_TRUE(BuildSettings::GetBool("a", true));
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.Mentions(Log::Level::Warning, "build.json"));
+    }
+}
+
+TEST_F(IoBuildSettingsTest, ShippedFileHoldsTheBuildValues) {
+    const std::optional<std::string> shipped = Files::ReadAll(POLYGEM_SOURCE_DIR "/assets/Settings/build.json");
+    ASSERT_TRUE(shipped);
+    UseFile(*shipped);
+    IoLogCapture log;
+    EXPECT_EQ(BuildSettings::GetString("productName", ""), "Polygem");
+    EXPECT_EQ(BuildSettings::GetString("packageId", ""), "com.polygem.game");
+    const std::string piece = BuildSettings::GetString("prefs.keyPiece", "");
+    EXPECT_EQ(piece.size(), 4u);
+    for (const char c : piece) EXPECT_TRUE(c > ' ' && c <= '~');
+    EXPECT_EQ(BuildSettings::GetInt("ads.videoSeconds", 0), 15);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+struct IoRecord {
+    std::string name = "none";
+    int score = -1;
+    std::vector<int> cells;
+};
+POLYGEM_JSON_RECORD(IoRecord, name, score, cells)
+
+TEST(IoJson, RecordsKeepTheirFieldOrderAndBadTextNeverThrows) {
+    EXPECT_EQ(Json::WriteRecord(IoRecord{"Ann", 5, {1, 2}}),
+              "{\n  \"name\": \"Ann\",\n  \"score\": 5,\n  \"cells\": [\n    1,\n    2\n  ]\n}");
+    const std::optional<IoRecord> partial = Json::ReadRecord<IoRecord>(R"({"score": 7})");
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->name, "none");
+    EXPECT_EQ(partial->score, 7);
+    for (const char* bad : {"", "{", R"({"score": "seven"})", "[1]", R"({"cells": [1, "x"]})"}) {
+        EXPECT_EQ(Json::ReadRecord<IoRecord>(bad).has_value(), false) << bad;
+    }
+    EXPECT_EQ(Json::Parse("{\"a\": 1,}"), std::nullopt);
+    EXPECT_EQ(Json::Write(Json::Value("\xff")), "\"\xEF\xBF\xBD\"");
+}
+
+}  // namespace

@@ -12,8 +12,7 @@
 #include "presentation/HUDFPS.h"
 
 namespace {
-std::shared_ptr<AudioClip> LoadMusic(const std::string& name) {
-    auto clips = AudioClips::LoadFolder(Paths::AssetsPath() + "/Music");
+std::shared_ptr<AudioClip> Find(const std::map<std::string, std::shared_ptr<AudioClip>>& clips, const std::string& name) {
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second;
 }
@@ -43,8 +42,9 @@ void Create() {
     if (!MusicManager::instance) {
         GameObject* music = GameObject::Create("MusicManager");
         auto* manager = music->AddComponent<MusicManager>();
-        manager->audioSourceBG = MusicSource(*music, "BG", LoadMusic("bg"));
-        manager->audioSourceSave = MusicSource(*music, "SaveMe", LoadMusic("saveme"));
+        const auto clips = AudioClips::LoadFolder(Paths::AssetsPath() + "/Music");
+        manager->audioSourceBG = MusicSource(*music, "BG", Find(clips, "bg"));
+        manager->audioSourceSave = MusicSource(*music, "SaveMe", Find(clips, "saveme"));
     }
     if (!World::Get().PersistentScene().Find("HUDFPS")) GameObject::Create("HUDFPS")->AddComponent<HUDFPS>();
 }

@@ -24,7 +24,7 @@ void BuildStart(Scene&) {
 
     GameObject* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<Canvas>();
-    GameObject* title = Layout::UIObject("Title", canvasObject, {0.5f, 1}, {0, -150}, {680, 120});
+    GameObject* title = Layout::UIObject("Title", canvasObject, {0.5f, 1}, {0, -130}, {680, 140});
     auto* text = title->AddComponent<Text>();
     text->text = "POLYGEM";
     text->fontSize = 96;
@@ -37,7 +37,7 @@ void BuildStart(Scene&) {
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
             GameObject* cell = GameObject::Create("Cell" + std::to_string(i) + "_" + std::to_string(j), grid);
-            cell->transform.localPosition = {LEFT + PITCH * j, BOTTOM + PITCH * i + 0.6f, 0};
+            cell->transform.localPosition = {LEFT + PITCH * j, BOTTOM + PITCH * i, 0};
             auto* back = cell->AddComponent<SpriteRenderer>();
             back->sprite = Sprites::Get("cell_empty");
             GameObject* face = GameObject::Create("Jewel", cell);

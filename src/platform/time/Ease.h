@@ -3,7 +3,7 @@
 
 /// Easing curves: how a tween's progress in time (0..1) maps to its progress in value.
 /// Penner's formulas; back overshoots with 1.70158, elastic swings with a period of 0.3 of the
-/// duration (0.45 for in-out, as usual). Every tween eases with OutQuad unless told otherwise.
+/// duration (0.45 for in-out, as usual). Tweens ease with OutQuad unless told otherwise.
 enum class Ease : std::uint8_t {
     Linear,
     InSine, OutSine, InOutSine,

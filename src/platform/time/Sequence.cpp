@@ -177,24 +177,24 @@ bool Sequence::Sweep(double time, std::uint32_t serial) {
         } while (cursor < time);
         return true;
     }
+    // Backwards (a yoyo's return): the tweens reach each moment before its callbacks fire.
     do {
         const double next = std::max(time, PreviousBoundary(cursor));
         for (size_t i = items.size(); i-- > 0;) {
             Item& item = items[i];
-            if (!item.tween) {
-                if (item.start < cursor && item.start >= next) {
-                    item.callback();
-                    if (!alive()) return false;
-                }
-                continue;
-            }
+            if (!item.tween || !item.tween->active || !item.tween->started) continue;
             Tween& child = *item.tween;
-            if (!child.active || !child.started) continue;
             if (child.TargetLost()) {
                 child.Drop();
                 continue;
             }
             child.GoTo(std::clamp(next - item.start, 0.0, item.span));
+            if (!alive()) return false;
+        }
+        for (size_t i = items.size(); i-- > 0;) {
+            Item& item = items[i];
+            if (item.tween || item.start >= cursor || item.start < next) continue;
+            item.callback();
             if (!alive()) return false;
         }
         cursor = next;

@@ -49,6 +49,7 @@ private:
         double span = 0;                 ///< Seconds it lasts: delay + loops × duration; 0 for a callback.
     };
 
+    /// This sequence's own handle, for chaining.
     SequencePtr Me();
     /// Whether `tween` may be added now (logs why not).
     bool Accepts(const TweenPtr& tween, const char* what);
@@ -66,10 +67,13 @@ private:
     void RewindItems();
     /// Moves every item to its end (stepping backwards across a restart).
     bool ForwardItems(std::uint32_t serial);
+    /// A yoyo plays every second pass backwards.
     bool PassIsBackward(std::int64_t index) const;
+    /// GoTo for a sequence: passes, sweeps, OnUpdate, OnComplete.
     void MoveTimeline(double seconds);
     /// Kills the tweens inside with this target; returns how many.
     int KillChildren(const Object* object);
+    /// Lets go of the callbacks and of the functions of every tween inside.
     void ReleaseItems();
 
     std::vector<Item> items;      ///< Sorted by start; ties keep their order of addition.

@@ -319,7 +319,7 @@ bool Tween::WriteAt(double local) {
         if (count >= 0) loop = std::min(loop, static_cast<double>(count - 1));
         progress = std::clamp(cycles - loop, 0.0, 1.0);
     }
-    if (loopType == LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0) progress = 1 - progress;
+    if (loopType == LoopType::Yoyo && (static_cast<std::int64_t>(loop) & 1) != 0) progress = 1 - progress;
     const double eased = Evaluate(ease, F(progress));
     if (writes == Writes::ShakeRotation) {
         transform->localRotation = F(from[0] + ShakeOffset(eased));

@@ -57,7 +57,7 @@ public:
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
-    /// Ease of each loop; OutQuad unless set (sequences play their timeline linearly).
+    /// Ease of each loop; OutQuad unless set (shakes and delayed calls: Linear; a sequence's is unused).
     TweenPtr SetEase(Ease value);
     /// Seconds to wait before starting; set before the first step.
     TweenPtr SetDelay(float seconds);
@@ -150,12 +150,19 @@ protected:
     void Advance(double seconds);
     /// Moves this tween's clock to `seconds` (delay included), writing values and firing callbacks.
     void GoTo(double seconds);
+    /// GoTo for a single tween: start, values, OnUpdate, OnComplete.
     void MoveValue(double seconds);
+    /// Reads the start value (and draws a shake); false if the written object is gone.
     bool Capture();
+    /// Writes the value at `local` seconds after the delay; false if the written object is gone.
     bool WriteAt(double local);
+    /// The property's present value, component-wise.
     void Read(double* out) const;
+    /// Sets the property from component-wise values.
     void Write(const double* values);
+    /// Draws the swing waypoints of a shake from Random.
     void BuildShake();
+    /// Shake offset in degrees at eased progress 0..1; 0 at both ends.
     float ShakeOffset(double progress) const;
     /// Sets every written value back to its start value without callbacks (a sequence restarting).
     void Rewind();
@@ -169,23 +176,19 @@ protected:
     void ReleaseFunctions();
     /// True, with a warning, when the tween sits in a sequence and `what` cannot change.
     bool Locked(const char* what) const;
+    /// This tween's own handle, for chaining.
     TweenPtr Self() { return shared_from_this(); }
 
-    double delay = 0;       ///< Seconds before the start.
-    double duration = 0;    ///< Seconds of one loop.
-    double position = 0;    ///< Seconds on this tween's own clock, delay included.
-    double from[4] = {};    ///< Start value, component-wise (read at start).
-    double to[4] = {};      ///< End value, component-wise.
-    Accessor accessor;
-    Shake shake;
-    std::function<void()> onStart, onUpdate, onComplete, onKill;
-    Ref<Object> target;          ///< Kill(target) matches it; the tween dies with it.
-    Ref<Object> transformOwner;  ///< The object whose transform the tween writes (shortcuts).
+    // Read on every step first, together; the rest after.
+    double position = 0;  ///< Seconds on this tween's own clock, delay included.
+    double delay = 0;     ///< Seconds before the start.
+    double duration = 0;  ///< Seconds of one loop.
+    double from[4] = {};  ///< Start value, component-wise (read at start).
+    double to[4] = {};    ///< End value, component-wise.
     Transform* transform = nullptr;  ///< Valid while transformOwner is alive.
-    std::uint32_t moves = 0;          ///< Bumped at each GoTo, so callbacks that move the tween are noticed.
+    std::uint32_t moves = 0;          ///< Bumped at each move, so callbacks that move the tween are noticed.
     std::uint32_t callbackEdits = 0;  ///< Bumped by every On* setter.
-    int loops = 1;
-    int id = 0;
+    int loops = 1;       ///< -1: forever.
     int components = 1;  ///< Number of used entries of from/to.
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
@@ -201,4 +204,11 @@ protected:
     bool reversed = false;
     bool busy = false;               ///< Inside GoTo: Complete() requests are deferred until it returns.
     bool completeRequested = false;
+    Ref<Object> target;          ///< Kill(target) matches it; the tween dies with it.
+    Ref<Object> transformOwner;  ///< The object whose transform the tween writes (shortcuts).
+    std::function<void()> onUpdate;                     ///< See OnUpdate.
+    Accessor accessor;                                  ///< The caller's getter and setter (To).
+    std::function<void()> onStart, onComplete, onKill;  ///< See OnStart, OnComplete, OnKill.
+    Shake shake;                                        ///< Set for a rotation shake.
+    int id = 0;                                         ///< See SetId.
 };

@@ -1,0 +1,142 @@
+// The real binary in a real window under Xvfb, driven with xdotool and checked on screenshots;
+// and headless runs of the binary itself.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/SdlImage.h"
+#include "support/TestGame.h"
+
+namespace {
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+/// An Xvfb server on a free display number, stopped with the object.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        for (int n = 90 + static_cast<int>(getpid() % 200); n < 400; ++n) {
+            if (std::ifstream("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            pid = fork();
+            if (pid == 0) {
+                const std::string d = ":" + std::to_string(n);
+                execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            name = ":" + std::to_string(n);
+            for (int i = 0; i < 100; ++i) {
+                if (std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1 || DISPLAY=" + name +
+                                 " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string name;
+
+private:
+    pid_t pid = -1;
+};
+
+TEST(EndToEnd, WindowOpensAt9by16AndShowsTheFadingJewels) {
+    if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    VirtualDisplay display;
+    TempDir dir;
+    const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
+    const std::string game = env + POLYGEM_BINARY + std::string(" --data-dir ") + dir.path() + " --seconds 8 >" +
+                             dir.File("game.log") + " 2>&1 &";
+    ASSERT_EQ(std::system(game.c_str()), 0);
+
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        window = Capture(env + "xdotool search --name '^Polygem$' 2>/dev/null | head -1");
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(window.empty()) << "no window named Polygem";
+    window.erase(window.find_last_not_of(" \n") + 1);
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // the wave has finished
+
+    std::istringstream geometry(Capture(env + "xdotool getwindowgeometry --shell " + window));
+    int width = 0, height = 0;
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    ASSERT_GT(width, 0);
+    EXPECT_NEAR(static_cast<double>(height) / width, 16.0 / 9.0, 0.02) << width << "x" << height;
+
+    const std::string png = dir.File("window.png");
+    ASSERT_EQ(std::system((env + "import -window " + window + " " + png + " 2>/dev/null").c_str()), 0);
+    auto shot = SdlImage::Load(png);
+    ASSERT_TRUE(shot);
+    // Count strongly coloured pixels: the jewels. A blank or black window has none.
+    int saturated = 0;
+    for (size_t i = 0; i + 3 < shot->pixels.size(); i += 4) {
+        const int r = shot->pixels[i], g = shot->pixels[i + 1], b = shot->pixels[i + 2];
+        const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+        saturated += hi > 150 && hi - lo > 90;
+    }
+    EXPECT_GT(saturated, shot->width * shot->height / 20) << "the jewels are on screen";
+
+    // Resizing refits; the game keeps running.
+    std::system((env + "xdotool windowsize " + window + " 450 900").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::ifstream log(dir.File("game.log"));
+    for (std::string line; std::getline(log, line);) EXPECT_NE(line.rfind("E ", 0), 0u) << line;
+    std::system(("pkill -f -- '--data-dir " + dir.path() + "'").c_str());
+}
+
+TEST(EndToEnd, HeadlessScriptWritesScreenshotAndDump) {
+    TempDir dir;
+    std::ofstream(dir.File("s.txt")) << "wait 3\nscreenshot " << dir.File("shot.png") << "\ndump " << dir.File("state.json")
+                                      << "\nquit\n";
+    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --seed 3 --data-dir " + dir.path() + " --script " +
+                            dir.File("s.txt") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto shot = SdlImage::Load(dir.File("shot.png"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 720);
+    std::ifstream dump(dir.File("state.json"));
+    std::stringstream text;
+    text << dump.rdbuf();
+    EXPECT_NE(text.str().find("\"scene\": \"Start\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"frame\""), std::string::npos);
+}
+
+TEST(EndToEnd, BadArgumentsAndBadScriptLinesFail) {
+    TempDir dir;
+    EXPECT_NE(std::system((std::string(POLYGEM_BINARY) + " --seed x >/dev/null 2>&1").c_str()), 0);
+    std::ofstream(dir.File("bad.txt")) << "tap 1\n";
+    EXPECT_NE(std::system((std::string(POLYGEM_BINARY) + " --headless --data-dir " + dir.path() + " --script " +
+                           dir.File("bad.txt") + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+#include "Jewels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Paint.h"
+#include "Rng.h"
+#include "Symbols.h"
+
+const JewelColor JEWEL_COLORS[6] = {
+    {"skyblue", Hex(0x1fb4f5)},  // luma ≈ 0.59
+    {"green", Hex(0x5fd23a)},    // luma ≈ 0.65
+    {"pink", Hex(0xf0559f)},     // luma ≈ 0.52
+    {"red", Hex(0xdc2430)},      // luma ≈ 0.36
+    {"purple", Hex(0x9246e0)},   // luma ≈ 0.41
+    {"orange", Hex(0xffa21c)},   // luma ≈ 0.72
+};
+
+namespace {
+
+// Geometry of a jewel on a 160 px face; scaled for other sizes.
+constexpr float GEM_HALF = 73.0f;   // outer half size
+constexpr float GEM_RADIUS = 20.0f; // outer corner radius
+constexpr float TABLE_HALF = 50.0f; // flat centre (the "table") half size
+constexpr float TABLE_RADIUS = 9.0f;
+
+// The gem colour at point q relative to the face centre, in 160 px units; alpha 0 outside.
+Rgba GemSample(Vec2 q, Rgba base) {
+    float dO = SdRoundBox(q, {0, 0}, GEM_HALF, GEM_HALF, GEM_RADIUS);
+    if (dO > 0) return {0, 0, 0, 0};
+    float dT = SdRoundBox(q, {0, 0}, TABLE_HALF, TABLE_HALF, TABLE_RADIUS);
+    Rgba c;
+    if (dT < 0) {
+        // Table: the pure base colour at the centre, a touch lighter toward the top and a
+        // touch deeper toward the bottom, with light gathering along the lower inside edge.
+        float v = q.y / TABLE_HALF;
+        if (v < 0) c = Mix(base, Lighten(base, 0.22f), std::pow(-v, 1.6f));
+        else c = Mix(base, Darken(base, 0.12f), std::pow(v, 1.6f));
+        float inner = Smoothstep(-12.0f, 0.0f, dT) * Smoothstep(0.0f, 30.0f, q.y);
+        c = Lighten(c, 0.18f * inner);
+        // The table's own crisp edge: light on the top-left, dark on the bottom-right.
+        float edge = Smoothstep(-2.5f, 0.0f, dT);
+        float side = (-q.x - q.y) / (std::fabs(q.x) + std::fabs(q.y) + 1e-3f);
+        c = Lighten(c, edge * 0.22f * side);
+    } else {
+        // Bevel band: four facets split along the diagonals.
+        float t = Clamp01(dT / (dT - dO));  // 0 at the table, 1 at the outer edge
+        bool vertical = std::fabs(q.y) >= std::fabs(q.x);
+        float along;
+        if (vertical && q.y < 0) {
+            c = Lighten(base, 0.48f - 0.12f * t);
+            along = q.x / GEM_HALF;
+            c = Lighten(c, -0.10f * along);
+        } else if (vertical) {
+            c = Darken(base, 0.38f + 0.06f * t);
+            along = q.x / GEM_HALF;
+            c = Lighten(c, -0.06f * along);
+        } else if (q.x < 0) {
+            c = Lighten(base, 0.20f - 0.06f * t);
+            along = q.y / GEM_HALF;
+            c = Lighten(c, -0.10f * along);
+        } else {
+            c = Darken(base, 0.20f + 0.06f * t);
+            along = q.y / GEM_HALF;
+            c = Lighten(c, -0.08f * along);
+        }
+        // A faint bright line along each facet seam catches the cut.
+        float seam = std::fabs(std::fabs(q.x) - std::fabs(q.y));
+        c = Lighten(c, 0.16f * (1.0f - Smoothstep(0.0f, 1.6f, seam)));
+    }
+    // Rim light just inside the outer edge, strongest toward the top-left; a dark lip at the
+    // very edge on the bottom-right.
+    float rim = Smoothstep(-5.0f, -2.0f, dO) * (1.0f - Smoothstep(-1.5f, 0.0f, dO));
+    float toward = Clamp01(0.5f + 0.5f * (-q.x - 1.4f * q.y) / (Length(q) + 1e-3f));
+    c = Lighten(c, rim * 0.55f * toward);
+    float lip = Smoothstep(-2.5f, 0.0f, dO) * (1.0f - toward);
+    c = Darken(c, lip * 0.45f);
+    // Gloss: a soft, curved reflection across the upper table, kept clear of the centre.
+    if (q.y < -12.0f) {
+        Vec2 g = RotateAbout(q, {-12, -31}, 0.32f);
+        float ge = SdEllipse(g, {-12, -31}, 33.0f, 11.0f);
+        float gloss = (1.0f - Smoothstep(-4.0f, 2.0f, ge)) * (0.55f - 0.35f * Clamp01((q.y + 40.0f) / 18.0f));
+        c = Lighten(c, Clamp01(gloss));
+    }
+    // A sparkle where the top-left facets meet the table.
+    Vec2 s = q - Vec2{-40, -40};
+    if (std::fabs(s.x) < 36.0f && std::fabs(s.y) < 36.0f) {
+        float star = std::exp(-std::fabs(s.x) * 0.9f - std::fabs(s.y) * 0.14f) +
+                     std::exp(-std::fabs(s.y) * 0.9f - std::fabs(s.x) * 0.14f);
+        star += 0.6f * std::exp(-Dot(s, s) / 18.0f);
+        c = Lighten(c, Clamp01(star * 0.85f));
+    }
+    c.a = 1.0f;
+    return c;
+}
+
+// Soft contact shadow of the gem, inside the face's margin.
+void GemShadow(Canvas& c, float k, float opacity) {
+    int n = c.Width();
+    float cx = float(n) * 0.5f;
+    Mask m = Coverage(n, n, [&](Vec2 p) {
+        return SdRoundBox(p, {cx, cx + 3.0f * k}, GEM_HALF * k, GEM_HALF * k, GEM_RADIUS * k);
+    });
+    Fill(c, Blur(m, 4.0f * k), Rgba{0.02f, 0.0f, 0.08f, 0.45f * opacity});
+}
+
+Canvas EmptyCell() {
+    Canvas c(CELL_PX, CELL_PX);
+    const float h = 76.0f, r = 20.0f, cx = 80.0f;
+    Rgba face = Hex(0x221d52), deep = Hex(0x140f38), lipLight = Hex(0x5a52b0);
+    Shade(c, [&](Vec2 p) -> Rgba {
+        Vec2 q = p - Vec2{cx, cx};
+        float d = SdRoundBox(q, {0, 0}, h, h, r);
+        if (d > 0) return {0, 0, 0, 0};
+        // The slot sits below the board surface: a shade falls in from the top edge and the
+        // lower lip catches a little light.
+        Rgba col = Mix(deep, face, Clamp01((q.y + h) / (2 * h)) * 0.6f + 0.4f);
+        float topShade = Smoothstep(-18.0f, 0.0f, d) * Clamp01(-q.y / h + 0.3f);
+        col = Mix(col, deep, 0.7f * topShade);
+        float lip = Smoothstep(-3.5f, -0.5f, d) * Clamp01(q.y / h * 1.4f);
+        col = Mix(col, lipLight, 0.7f * lip);
+        // A faint diamond in the middle so an empty board reads as jewel slots.
+        float dm = std::fabs(q.x) + std::fabs(q.y);
+        col = Lighten(col, 0.05f * (1.0f - Smoothstep(22.0f, 24.0f, dm)) * Smoothstep(18.0f, 20.0f, dm));
+        col.a = 0.94f;
+        return col;
+    }, 3);
+    return c;
+}
+
+Canvas ShadowFace(Rgba base) {
+    Canvas c(CELL_PX, CELL_PX);
+    Shade(c, [&](Vec2 p) -> Rgba {
+        Vec2 q = p - Vec2{80, 80};
+        float d = SdRoundBox(q, {0, 0}, GEM_HALF, GEM_HALF, GEM_RADIUS);
+        if (d > 0) return {0, 0, 0, 0};
+        float dT = SdRoundBox(q, {0, 0}, TABLE_HALF, TABLE_HALF, TABLE_RADIUS);
+        Rgba col = WithAlpha(Lighten(base, 0.1f), 0.42f);
+        if (d > -4.0f) col = WithAlpha(Lighten(base, 0.55f), 0.85f);  // bright outline
+        else if (std::fabs(dT) < 1.5f) col = WithAlpha(Lighten(base, 0.35f), 0.55f);
+        return col;
+    }, 4);
+    return c;
+}
+
+// One crack pattern: jagged branches out of an impact point.
+struct Crack {
+    std::vector<Vec2> a, b;
+    std::vector<float> width;
+    /// Distance to the nearest fissure on the 4× supersample grid of the face, capped.
+    std::vector<float> field;
+    float At(Vec2 p) const {
+        int ix = std::clamp(int(p.x * 4.0f), 0, CELL_PX * 4 - 1), iy = std::clamp(int(p.y * 4.0f), 0, CELL_PX * 4 - 1);
+        return field[size_t(iy) * size_t(CELL_PX * 4) + size_t(ix)];
+    }
+};
+
+// Rasterises the fissure distances once, segment by segment within each one's reach.
+void BuildField(Crack& k) {
+    const int n = CELL_PX * 4;
+    const float reach = 14.0f;
+    k.field.assign(size_t(n) * size_t(n), reach);
+    for (size_t i = 0; i < k.a.size(); ++i) {
+        Vec2 a = k.a[i] + Vec2{80, 80}, b = k.b[i] + Vec2{80, 80};
+        int x0 = std::max(0, int((std::fmin(a.x, b.x) - reach) * 4)), x1 = std::min(n, int((std::fmax(a.x, b.x) + reach) * 4) + 1);
+        int y0 = std::max(0, int((std::fmin(a.y, b.y) - reach) * 4)), y1 = std::min(n, int((std::fmax(a.y, b.y) + reach) * 4) + 1);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Vec2 p{(float(x) + 0.5f) * 0.25f, (float(y) + 0.5f) * 0.25f};
+                float d = SdSegment(p, a, b) - k.width[i] * 0.5f;
+                float& f = k.field[size_t(y) * size_t(n) + size_t(x)];
+                f = std::fmin(f, d);
+            }
+    }
+}
+
+void Branch(Crack& k, Rng& rng, Vec2 p, float angle, float length, float width, int depth) {
+    float step = 9.0f;
+    float travelled = 0;
+    while (travelled < length) {
+        angle += rng.Signed() * 0.45f;
+        Vec2 q = Polar(p, step, angle);
+        if (std::fabs(q.x) > GEM_HALF - 4 || std::fabs(q.y) > GEM_HALF - 4) break;
+        k.a.push_back(p);
+        k.b.push_back(q);
+        k.width.push_back(width * (1.0f - 0.6f * travelled / length));
+        p = q;
+        travelled += step;
+        if (depth > 0 && rng.Float() < 0.16f)
+            Branch(k, rng, p, angle + (rng.Float() < 0.5f ? -1.0f : 1.0f) * rng.Range(0.5f, 1.1f),
+                   length * 0.45f, width * 0.7f, depth - 1);
+    }
+}
+
+Crack MakeCrack(uint64_t seed) {
+    Rng rng(seed);
+    Crack k;
+    Vec2 impact{rng.Range(-14, 14), rng.Range(-14, 14)};
+    int arms = 6;
+    float a0 = rng.Range(0, 2 * PI);
+    for (int i = 0; i < arms; ++i) {
+        float a = a0 + 2 * PI * float(i) / float(arms) + rng.Signed() * 0.35f;
+        Branch(k, rng, impact, a, rng.Range(45, 80), 2.4f, 2);
+    }
+    // A small ring of short cracks round the impact.
+    for (int i = 0; i < 7; ++i) {
+        float a = 2 * PI * float(i) / 7.0f + rng.Signed() * 0.2f;
+        Vec2 p = Polar(impact, 12.0f + rng.Range(0, 4), a), q = Polar(impact, 12.0f + rng.Range(0, 4), a + 0.9f);
+        k.a.push_back(p);
+        k.b.push_back(q);
+        k.width.push_back(1.3f);
+    }
+    BuildField(k);
+    return k;
+}
+
+// The cracked look over a finished jewel face: glowing fissures and a glint; frame 0..3 of a
+// loop. Only the overlay is computed here; the face underneath is the plain jewel.
+Canvas CrackFrame(const Canvas& face, const Crack& k, int frame) {
+    Canvas c = face;
+    float phase = 2 * PI * float(frame) / 4.0f;
+    float pulse = 0.75f + 0.25f * std::cos(phase);
+    float sweep = -1.3f + 2.6f * (float(frame) + 0.5f) / 4.0f;  // glint position along the diagonal
+    Canvas overlay(CELL_PX, CELL_PX);
+    Shade(overlay, [&](Vec2 p) -> Rgba {
+        Vec2 q = p - Vec2{80, 80};
+        if (SdRoundBox(q, {0, 0}, GEM_HALF, GEM_HALF, GEM_RADIUS) > 0) return {0, 0, 0, 0};
+        float d = k.At(p);
+        // Light leaking from the fissures: a tinted halo and a white-hot core; the dark inner
+        // lip of each fissure just beside the core; the whole face a little brighter.
+        Rgba col{1, 1, 1, 0.10f};
+        col = Over(Rgba{1, 1, 1, std::exp(-std::fmax(d, 0.0f) / 4.0f) * 0.45f * pulse}, col);
+        float lip = Smoothstep(0.4f, 1.2f, d) * (1.0f - Smoothstep(1.2f, 2.6f, d));
+        col = Over(Rgba{0, 0, 0.05f, 0.35f * lip}, col);
+        float core = 1.0f - Smoothstep(-0.6f, 0.8f, d);
+        col = Over(Rgba{1, 1, 0.96f, core * (0.65f + 0.35f * pulse)}, col);
+        float u = (q.x + q.y) / (GEM_HALF * 1.41f);
+        float glint = std::exp(-(u - sweep) * (u - sweep) / 0.02f);
+        col = Over(Rgba{1, 1, 1, 0.35f * glint}, col);
+        return col;
+    }, 4);
+    c.Draw(overlay, 0, 0);
+    return c;
+}
+
+// A stone-grey jewel with a symbol set into it: what a cell turns into when the game ends.
+Canvas CoverFace(int symbol) {
+    Canvas c(CELL_PX, CELL_PX);
+    Rgba stone = Hex(0x6a6f8a);
+    GemShadow(c, 1.0f, 0.8f);
+    Shade(c, [&](Vec2 p) {
+        Rgba col = GemSample(p - Vec2{80, 80}, stone);
+        return Desaturate(col, 0.35f);
+    }, 3);
+    if (symbol != 0) {
+        Mask glyph = symbol == 1 ? BombGlyph(CELL_PX, 44.0f) : ClockGlyph(CELL_PX, 40.0f);
+        // Engraved: a light edge below, a dark fill, a darker edge above.
+        Fill(c, Shift(glyph, 0, 2), Rgba{1, 1, 1, 0.28f});
+        Fill(c, Shift(glyph, 0, -1), Rgba{0.05f, 0.05f, 0.12f, 0.6f});
+        Fill(c, glyph, Hex(0x383b52, 0.92f));
+    }
+    return c;
+}
+
+}  // namespace
+
+Canvas JewelFace(Rgba base, int size) {
+    Canvas c(size, size);
+    float k = float(size) / float(CELL_PX);
+    GemShadow(c, k, 1.0f);
+    float half = float(size) * 0.5f;
+    Shade(c, [&](Vec2 p) { return GemSample((p - Vec2{half, half}) * (1.0f / k), base); }, 4);
+    return c;
+}
+
+void AddJewelSprites(SpriteWriter& out) {
+    for (const JewelColor& j : JEWEL_COLORS) {
+        Rgba base = j.base;
+        out.Add(std::string("jewel_") + j.name, [base] { return JewelFace(base); });
+    }
+    out.Add("cell_empty", EmptyCell);
+    for (const JewelColor& j : JEWEL_COLORS) {
+        Rgba base = j.base;
+        out.Add(std::string("shadow_") + j.name, [base] { return ShadowFace(base); });
+    }
+    uint64_t seed = 0xC4AC0;
+    for (const JewelColor& j : JEWEL_COLORS) {
+        std::vector<std::string> names;
+        for (int f = 0; f < 4; ++f) names.push_back(std::string("crack_") + j.name + "_" + std::to_string(f));
+        Rgba base = j.base;
+        out.AddGroup(names, [base, seed] {
+            Crack k = MakeCrack(seed);
+            Canvas face = JewelFace(base);
+            std::vector<Canvas> frames;
+            for (int f = 0; f < 4; ++f) frames.push_back(CrackFrame(face, k, f));
+            return frames;
+        });
+        ++seed;
+    }
+    out.Add("cover_plain", [] { return CoverFace(0); });
+    out.Add("cover_bomb", [] { return CoverFace(1); });
+    out.Add("cover_time", [] { return CoverFace(2); });
+}

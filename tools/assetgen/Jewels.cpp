@@ -176,42 +176,51 @@ void BuildField(Crack& k) {
     }
 }
 
-void Branch(Crack& k, Rng& rng, Vec2 p, float angle, float length, float width, int depth) {
-    float step = 9.0f;
-    float travelled = 0;
-    while (travelled < length) {
-        angle += rng.Signed() * 0.45f;
-        Vec2 q = Polar(p, step, angle);
-        if (std::fabs(q.x) > GEM_HALF - 4 || std::fabs(q.y) > GEM_HALF - 4) break;
-        k.a.push_back(p);
-        k.b.push_back(q);
-        k.width.push_back(width * (1.0f - 0.6f * travelled / length));
-        p = q;
-        travelled += step;
-        if (depth > 0 && rng.Float() < 0.16f)
-            Branch(k, rng, p, angle + (rng.Float() < 0.5f ? -1.0f : 1.0f) * rng.Range(0.5f, 1.1f),
-                   length * 0.45f, width * 0.7f, depth - 1);
-    }
+void AddSegment(Crack& k, Vec2 a, Vec2 b, float width) {
+    k.a.push_back(a);
+    k.b.push_back(b);
+    k.width.push_back(width);
 }
 
+// Shattered glass: near-straight rays out of an impact point, zig-zagging a little, joined
+// by a couple of rings of short chords, like a web.
 Crack MakeCrack(uint64_t seed) {
     Rng rng(seed);
     Crack k;
-    Vec2 impact{rng.Range(-14, 14), rng.Range(-14, 14)};
-    int arms = 6;
+    Vec2 impact{rng.Range(-12, 12), rng.Range(-12, 12)};
+    const int rays = 7;
+    const float rings[] = {13, 27, 44, 62, 84};
     float a0 = rng.Range(0, 2 * PI);
-    for (int i = 0; i < arms; ++i) {
-        float a = a0 + 2 * PI * float(i) / float(arms) + rng.Signed() * 0.35f;
-        Branch(k, rng, impact, a, rng.Range(45, 80), 2.4f, 2);
+    // points[i][r]: where ray i crosses ring r (or stops at the edge of the face).
+    std::vector<std::vector<Vec2>> points(rays);
+    for (int i = 0; i < rays; ++i) {
+        float a = a0 + 2 * PI * float(i) / float(rays) + rng.Signed() * 0.3f;
+        Vec2 prev = impact;
+        for (float r : rings) {
+            Vec2 p = Polar(impact, r + rng.Signed() * 3.0f, a + rng.Signed() * 0.12f);
+            bool clipped = std::fabs(p.x) > GEM_HALF - 5 || std::fabs(p.y) > GEM_HALF - 5;
+            if (clipped) {
+                p.x = std::clamp(p.x, -(GEM_HALF - 5), GEM_HALF - 5);
+                p.y = std::clamp(p.y, -(GEM_HALF - 5), GEM_HALF - 5);
+            }
+            AddSegment(k, prev, p, 2.6f - 0.3f * float(points[size_t(i)].size()));
+            points[size_t(i)].push_back(p);
+            prev = p;
+            if (clipped) break;
+        }
     }
-    // A small ring of short cracks round the impact.
-    for (int i = 0; i < 7; ++i) {
-        float a = 2 * PI * float(i) / 7.0f + rng.Signed() * 0.2f;
-        Vec2 p = Polar(impact, 12.0f + rng.Range(0, 4), a), q = Polar(impact, 12.0f + rng.Range(0, 4), a + 0.9f);
-        k.a.push_back(p);
-        k.b.push_back(q);
-        k.width.push_back(1.3f);
-    }
+    // Chords between neighbouring rays on the inner rings, some left out.
+    for (int ring = 0; ring < 3; ++ring)
+        for (int i = 0; i < rays; ++i) {
+            const auto& p = points[size_t(i)];
+            const auto& q = points[size_t((i + 1) % rays)];
+            if (int(p.size()) <= ring || int(q.size()) <= ring) continue;
+            if (ring > 0 && rng.Float() < 0.4f) continue;
+            Vec2 mid = (p[size_t(ring)] + q[size_t(ring)]) * 0.5f;
+            Vec2 bend = mid + (mid - impact) * (rng.Range(-0.08f, 0.1f));
+            AddSegment(k, p[size_t(ring)], bend, 1.4f);
+            AddSegment(k, bend, q[size_t(ring)], 1.4f);
+        }
     BuildField(k);
     return k;
 }
@@ -255,7 +264,7 @@ Canvas CoverFace(int symbol) {
         return Desaturate(col, 0.35f);
     }, 3);
     if (symbol != 0) {
-        Mask glyph = symbol == 1 ? BombGlyph(CELL_PX, 44.0f) : ClockGlyph(CELL_PX, 40.0f);
+        Mask glyph = symbol == 1 ? BombGlyph(CELL_PX, 30.0f) : ClockGlyph(CELL_PX, 34.0f);
         // Engraved: a light edge below, a dark fill, a darker edge above.
         Fill(c, Shift(glyph, 0, 2), Rgba{1, 1, 1, 0.28f});
         Fill(c, Shift(glyph, 0, -1), Rgba{0.05f, 0.05f, 0.12f, 0.6f});

@@ -3,21 +3,18 @@
 #include "board/Data.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/SceneManager.h"
 
 MusicManager* MusicManager::instance = nullptr;
 
 void MusicManager::Awake() {
-    if (instance && instance != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimSingleInstance(instance, this)) return;
     SceneManager::DontDestroyOnLoad(&gameObject());
 }
 
 MusicManager::~MusicManager() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(instance, this);
 }
 
 void MusicManager::Play(AudioSource* source, float volume) {

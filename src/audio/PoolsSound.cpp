@@ -3,6 +3,7 @@
 #include "audio/Sound.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/io/Paths.h"
@@ -11,11 +12,7 @@
 PoolsSound* PoolsSound::instance = nullptr;
 
 void PoolsSound::Awake() {
-    if (instance && instance != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimSingleInstance(instance, this)) return;
     SceneManager::DontDestroyOnLoad(&gameObject());
     audioClips.clear();
     LoadSound();
@@ -24,7 +21,7 @@ void PoolsSound::Awake() {
 void PoolsSound::Start() { pooledObjects.clear(); }
 
 PoolsSound::~PoolsSound() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(instance, this);
 }
 
 void PoolsSound::LoadSound() {

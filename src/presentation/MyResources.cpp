@@ -1,20 +1,17 @@
 #include "presentation/MyResources.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Log.h"
 
 MyResources* MyResources::instance = nullptr;
 
 void MyResources::Awake() {
-    if (instance && instance != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimSingleInstance(instance, this)) return;
     if (spriteCellFront.size() < 6) Log::Error("MyResources: fewer than six jewel faces");
     if (endsName.size() < 3) Log::Error("MyResources: fewer than three end banners");
 }
 
 MyResources::~MyResources() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(instance, this);
 }

@@ -188,8 +188,8 @@ Crack MakeCrack(uint64_t seed) {
     Rng rng(seed);
     Crack k;
     Vec2 impact{rng.Range(-12, 12), rng.Range(-12, 12)};
-    const int rays = 7;
-    const float rings[] = {13, 27, 44, 62, 84};
+    const int rays = 6;
+    const float rings[] = {11, 24, 40, 58, 80};
     float a0 = rng.Range(0, 2 * PI);
     // points[i][r]: where ray i crosses ring r (or stops at the edge of the face).
     std::vector<std::vector<Vec2>> points(rays);
@@ -197,13 +197,13 @@ Crack MakeCrack(uint64_t seed) {
         float a = a0 + 2 * PI * float(i) / float(rays) + rng.Signed() * 0.3f;
         Vec2 prev = impact;
         for (float r : rings) {
-            Vec2 p = Polar(impact, r + rng.Signed() * 3.0f, a + rng.Signed() * 0.12f);
+            Vec2 p = Polar(impact, r + rng.Signed() * 4.0f, a + rng.Signed() * 0.2f);
             bool clipped = std::fabs(p.x) > GEM_HALF - 5 || std::fabs(p.y) > GEM_HALF - 5;
             if (clipped) {
                 p.x = std::clamp(p.x, -(GEM_HALF - 5), GEM_HALF - 5);
                 p.y = std::clamp(p.y, -(GEM_HALF - 5), GEM_HALF - 5);
             }
-            AddSegment(k, prev, p, 2.6f - 0.3f * float(points[size_t(i)].size()));
+            AddSegment(k, prev, p, 2.3f - 0.3f * float(points[size_t(i)].size()));
             points[size_t(i)].push_back(p);
             prev = p;
             if (clipped) break;
@@ -215,11 +215,12 @@ Crack MakeCrack(uint64_t seed) {
             const auto& p = points[size_t(i)];
             const auto& q = points[size_t((i + 1) % rays)];
             if (int(p.size()) <= ring || int(q.size()) <= ring) continue;
-            if (ring > 0 && rng.Float() < 0.4f) continue;
+            const float keep[3] = {0.9f, 0.35f, 0.2f};
+            if (rng.Float() > keep[ring]) continue;
             Vec2 mid = (p[size_t(ring)] + q[size_t(ring)]) * 0.5f;
-            Vec2 bend = mid + (mid - impact) * (rng.Range(-0.08f, 0.1f));
-            AddSegment(k, p[size_t(ring)], bend, 1.4f);
-            AddSegment(k, bend, q[size_t(ring)], 1.4f);
+            Vec2 bend = mid + (mid - impact) * (rng.Range(-0.15f, 0.2f)) + Vec2{rng.Signed() * 3, rng.Signed() * 3};
+            AddSegment(k, p[size_t(ring)], bend, 1.3f);
+            AddSegment(k, bend, q[size_t(ring)], 1.3f);
         }
     BuildField(k);
     return k;

@@ -3,20 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InstanceList.h"
 
-namespace {
-std::vector<BoxCollider2D*>& Colliders() {
-    static std::vector<BoxCollider2D*> all;
-    return all;
-}
-}  // namespace
-
-BoxCollider2D::BoxCollider2D() { Colliders().push_back(this); }
-BoxCollider2D::~BoxCollider2D() {
-    auto& all = Colliders();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-const std::vector<BoxCollider2D*>& BoxCollider2D::All() { return Colliders(); }
+BoxCollider2D::BoxCollider2D() { InstanceList<BoxCollider2D>::Add(this); }
+BoxCollider2D::~BoxCollider2D() { InstanceList<BoxCollider2D>::Remove(this); }
+const std::vector<BoxCollider2D*>& BoxCollider2D::All() { return InstanceList<BoxCollider2D>::All(); }
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
     const Vec3 local = transform().InverseTransformPoint({world.x, world.y, 0});

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InstanceList.h"
 #include "platform/render/Screen.h"
 
 namespace {
-std::vector<Canvas*>& Canvases() {
-    static std::vector<Canvas*> all;
-    return all;
-}
-
 // Placement of a child given its parent's placement.
 UIPlacement Child(const GameObject& object, const UIPlacement& parent) {
     UIPlacement p;
@@ -48,12 +44,9 @@ void VisitTree(GameObject& object, const UIPlacement& placement,
 }
 }  // namespace
 
-Canvas::Canvas() { Canvases().push_back(this); }
-Canvas::~Canvas() {
-    auto& all = Canvases();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
+Canvas::Canvas() { InstanceList<Canvas>::Add(this); }
+Canvas::~Canvas() { InstanceList<Canvas>::Remove(this); }
+const std::vector<Canvas*>& Canvas::All() { return InstanceList<Canvas>::All(); }
 
 float Canvas::ScaleFactor() const {
     return referenceResolution.x > 0 ? static_cast<float>(Screen::width()) / referenceResolution.x : 1.0f;

@@ -3,21 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InstanceList.h"
 
 namespace {
-std::vector<Renderer*>& Renderers() {
-    static std::vector<Renderer*> all;
-    return all;
-}
-std::vector<SpriteMask*>& Masks() {
-    static std::vector<SpriteMask*> all;
-    return all;
-}
-template <class T>
-void Remove(std::vector<T*>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) list.erase(it);
-}
 Rect LocalSpriteRect(const Sprite& s, Vec2 size) {
     return {-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y};
 }
@@ -33,9 +21,9 @@ Rect WorldBounds(const Affine& m, Rect r) {
 }
 }  // namespace
 
-Renderer::Renderer() { Renderers().push_back(this); }
-Renderer::~Renderer() { Remove(Renderers(), this); }
-const std::vector<Renderer*>& Renderer::All() { return Renderers(); }
+Renderer::Renderer() { InstanceList<Renderer>::Add(this); }
+Renderer::~Renderer() { InstanceList<Renderer>::Remove(this); }
+const std::vector<Renderer*>& Renderer::All() { return InstanceList<Renderer>::All(); }
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (!sprite) return;
@@ -50,9 +38,9 @@ Rect SpriteRenderer::Bounds() const {
     return WorldBounds(transform().WorldMatrix(), LocalSpriteRect(*sprite, sliced ? size : sprite->Size()));
 }
 
-SpriteMask::SpriteMask() { Masks().push_back(this); }
-SpriteMask::~SpriteMask() { Remove(Masks(), this); }
-const std::vector<SpriteMask*>& SpriteMask::All() { return Masks(); }
+SpriteMask::SpriteMask() { InstanceList<SpriteMask>::Add(this); }
+SpriteMask::~SpriteMask() { InstanceList<SpriteMask>::Remove(this); }
+const std::vector<SpriteMask*>& SpriteMask::All() { return InstanceList<SpriteMask>::All(); }
 
 Rect SpriteMask::Bounds() const {
     if (!sprite) return {};

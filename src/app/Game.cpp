@@ -5,6 +5,7 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Application.h"
 #include "platform/core/Inspector.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -65,7 +66,7 @@ Game::Game(Options options) : opts(std::move(options)) {
         if (!script->Load(opts.script)) return;
     }
     Scenes::RegisterAll();
-    ok = SceneManager::LoadSceneNow(Scenes::FirstScene());
+    ok = SceneManager::LoadSceneNow(opts.scene.empty() ? Scenes::Boot(opts.mode) : opts.scene);
 }
 
 Game::~Game() {
@@ -79,13 +80,14 @@ Game::~Game() {
     Audio::Shutdown();
     platform.reset();
     Time::Reset();
+    Application::Reset();
 }
 
 void Game::SetPaused(bool paused) { World::Get().BroadcastPause(paused); }
 
 void Game::Frame(float realSeconds) {
     const BackendEvents events = platform->PumpEvents();
-    if (events.quit) quitRequested = true;
+    if (events.quit || Application::QuitRequested()) quitRequested = true;
     if (events.pauseChanged) SetPaused(events.paused);
     if (script) script->BeforeFrame();
 
@@ -105,6 +107,7 @@ void Game::Frame(float realSeconds) {
 
     platform->PresentFrame();
     if (script) script->AfterFrame();
+    if (Application::QuitRequested()) quitRequested = true;
 }
 
 void Game::Advance(double seconds) {

@@ -22,7 +22,7 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* UsageText() {
     return "usage: polygem [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--seconds S]\n"
            "               [--screenshot FILE.png] [--autoplay] [--mode 8|9|10|11] [--print-prefs]\n"
-           "               [--assets DIR] [--size WxH]\n";
+           "               [--assets DIR] [--size WxH] [--scene NAME]\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -45,6 +45,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--data-dir") { if (value(v)) o.dataDir = v; }
         else if (arg == "--assets") { if (value(v)) o.assetsDir = v; }
         else if (arg == "--script") { if (value(v)) o.script = v; }
+        else if (arg == "--scene") { if (value(v)) o.scene = v; }
         else if (arg == "--screenshot") { if (value(v)) o.screenshot = v; }
         else if (arg == "--seed") {
             std::uint64_t seed = 0;

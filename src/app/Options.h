@@ -15,6 +15,7 @@ struct Options {
     std::string screenshot;              ///< PNG written when the run ends.
     bool autoplay = false;               ///< The built-in player plays.
     int mode = -1;                       ///< Start the play scene in this mode.
+    std::string scene;                   ///< Open this scene by name instead (development, tests).
     bool printPrefs = false;             ///< Print the preference store as JSON and exit.
     int width = 720, height = 1280;      ///< Headless output size in pixels.
     bool help = false;

@@ -4,6 +4,15 @@
 #include "audio/Sound.h"
 #include "board/Data.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <utility>
+
+namespace {
+std::vector<SoundManager::Played> played;
+}
+
+std::vector<SoundManager::Played> SoundManager::TakePlayed() { return std::exchange(played, {}); }
 
 void SoundManager::PlaySound(const std::string& name, float volume) {
     if (Data::isSound != 1) return;
@@ -11,7 +20,10 @@ void SoundManager::PlaySound(const std::string& name, float volume) {
     if (!pool) return;
     const auto clip = pool->FindClip(name);
     if (!clip) return;  // logged once by the pool
-    if (Sound* player = pool->GetObjectForType("", false, true)) player->PlaySound(clip, volume, false);
+    Sound* player = pool->GetObjectForType("", false, true);
+    if (!player) return;
+    player->PlaySound(clip, volume, false);
+    played.push_back({name, volume, Time::realtimeSinceStartup()});
 }
 
 void SoundManager::PlayMove() { PlaySound("place0", 1); }

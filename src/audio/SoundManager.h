@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 /// Every sound effect is played by name and volume through here.
 class SoundManager {
@@ -24,4 +25,13 @@ public:
     static void PlayRestartGame();
     /// A rocket fires: "RocketsFlight9db".
     static void PlayRocketFight();
+
+    /// One effect that was played.
+    struct Played {
+        std::string name;
+        float volume;
+        double time;  ///< Real seconds since start.
+    };
+    /// The effects played since the last call (the state dump reads them).
+    static std::vector<Played> TakePlayed();
 };

@@ -3,6 +3,9 @@
 #include "audio/MusicManager.h"
 #include "audio/PoolsSound.h"
 #include "audio/Sound.h"
+#include "audio/SoundManager.h"
+#include "board/Data.h"
+#include "platform/core/Inspector.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -29,7 +32,28 @@ AudioSource* MusicSource(GameObject& parent, const std::string& name, const std:
 
 namespace Services {
 
+void StartMusic() {
+    MusicManager* m = MusicManager::instance;
+    if (m && Data::isMusic == 1 && m->audioSourceBG && !m->audioSourceBG->isPlaying()) m->Play(m->audioSourceBG, 1);
+}
+
+void RegisterDump() {
+    Inspector::Register("sounds", [] {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const auto& p : SoundManager::TakePlayed())
+            out.push_back({{"name", p.name}, {"volume", p.volume}, {"time", p.time}});
+        return out;
+    });
+    Inspector::Register("music", [] {
+        MusicManager* m = MusicManager::instance;
+        if (m && m->audioSourceSave && m->audioSourceSave->isPlaying()) return nlohmann::ordered_json("saveme");
+        if (m && m->audioSourceBG && m->audioSourceBG->isPlaying()) return nlohmann::ordered_json("bg");
+        return nlohmann::ordered_json(nullptr);
+    });
+}
+
 void Create() {
+    RegisterDump();
     BuildScope scope;
     if (!PoolsSound::instance) {
         GameObject* pool = GameObject::Create("PoolsSound");

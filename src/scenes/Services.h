@@ -5,4 +5,6 @@
 /// themselves.
 namespace Services {
 void Create();
+/// Starts the background music when music is on and it is not already playing.
+void StartMusic();
 }

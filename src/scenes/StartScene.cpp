@@ -1,5 +1,4 @@
 // The start scene: the board's jewels fade in as a diagonal wave under the title.
-#include "audio/MusicManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -47,12 +46,10 @@ void BuildStart(Scene&) {
             sr->color.a = 0;
             DOFade(sr, 1.0f, 0.4f)->SetDelay(0.7f + 0.1f * static_cast<float>(i + j));
         }
-    if (MusicManager::instance && MusicManager::instance->audioSourceBG)
-        MusicManager::instance->Play(MusicManager::instance->audioSourceBG, 1);
+    Services::StartMusic();
 }
 }  // namespace
 
 namespace Scenes {
-void RegisterAll() { SceneManager::RegisterScene(START, &BuildStart); }
-std::string FirstScene() { return START; }
+void RegisterStart() { SceneManager::RegisterScene(START, &BuildStart); }
 }  // namespace Scenes

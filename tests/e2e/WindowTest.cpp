@@ -69,7 +69,7 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheFadingJewels) {
     VirtualDisplay display;
     TempDir dir;
     const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
-    const std::string game = env + POLYGEM_BINARY + std::string(" --data-dir ") + dir.path() + " --seconds 8 >" +
+    const std::string game = env + POLYGEM_BINARY + std::string(" --data-dir ") + dir.path() + " --scene Start --seconds 8 >" +
                              dir.File("game.log") + " 2>&1 &";
     ASSERT_EQ(std::system(game.c_str()), 0);
 
@@ -116,7 +116,7 @@ TEST(EndToEnd, HeadlessScriptWritesScreenshotAndDump) {
     TempDir dir;
     std::ofstream(dir.File("s.txt")) << "wait 3\nscreenshot " << dir.File("shot.png") << "\ndump " << dir.File("state.json")
                                       << "\nquit\n";
-    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --seed 3 --data-dir " + dir.path() + " --script " +
+    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --scene Start --seed 3 --data-dir " + dir.path() + " --script " +
                             dir.File("s.txt") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto shot = SdlImage::Load(dir.File("shot.png"));

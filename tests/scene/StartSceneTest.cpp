@@ -26,13 +26,19 @@ Rgb PixelAt(const Bitmap& b, int x, int y) {
 
 int Distance(Rgb a, Rgb c) { return std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b); }
 
+Options StartScene() {
+    Options o;
+    o.scene = "Start";
+    return o;
+}
+
 SpriteRenderer* JewelOf(int i, int j) {
     GameObject* cell = SceneManager::GetActiveScene().Find("Grid/Cell" + std::to_string(i) + "_" + std::to_string(j) + "/Jewel");
     return cell ? cell->GetComponent<SpriteRenderer>() : nullptr;
 }
 
 TEST(StartScene, JewelsFadeInAsADiagonalWave) {
-    TestGame t;
+    TestGame t(StartScene());
     ASSERT_TRUE(t.game().Ok());
     t.Advance(0.75);
     ASSERT_NE(JewelOf(0, 0), nullptr);
@@ -44,7 +50,7 @@ TEST(StartScene, JewelsFadeInAsADiagonalWave) {
 }
 
 TEST(StartScene, ScreenshotShowsTheSixDistinctJewelColours) {
-    TestGame t;
+    TestGame t(StartScene());
     t.Advance(3.0);
     const std::string png = t.dataDir() + "/start.png";
     ASSERT_TRUE(t.game().Screenshot(png));

@@ -5,10 +5,14 @@
 
 namespace SpriteDraw {
 namespace {
-void Quad(Graphics& g, const Bitmap& bitmap, const Affine& m, float x0, float y0, float x1, float y1, Rect uv, Color tint) {
+void Quad(Graphics& g, const Bitmap& bitmap, const Affine& m, float x0, float y0, float x1, float y1, Rect uv, Color tint,
+          bool snap = false) {
     if (x1 <= x0 || y1 <= y0) return;
     // Local y is up: the top edge is y1.
-    const Vec2 corners[4] = {m.Apply({x0, y1}), m.Apply({x1, y1}), m.Apply({x1, y0}), m.Apply({x0, y0})};
+    Vec2 corners[4] = {m.Apply({x0, y1}), m.Apply({x1, y1}), m.Apply({x1, y0}), m.Apply({x0, y0})};
+    // Pieces that share edges land on whole pixels, so no pixel is covered twice or missed.
+    if (snap && m.m01 == 0 && m.m10 == 0)
+        for (Vec2& c : corners) c = {std::round(c.x), std::round(c.y)};
     g.DrawQuad(bitmap, corners, uv, tint);
 }
 }  // namespace
@@ -42,7 +46,7 @@ void Draw(Graphics& g, const Sprite& sprite, const Affine& m, Rect r, Color tint
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             Rect uv{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
-            Quad(g, *sprite.bitmap, m, xs[col], ys[row], xs[col + 1], ys[row + 1], uv, tint);
+            Quad(g, *sprite.bitmap, m, xs[col], ys[row], xs[col + 1], ys[row + 1], uv, tint, true);
         }
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -57,9 +58,13 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     Screen::SetSize(graphics->Width(), graphics->Height());
     Sprites::SetLoader(&SdlImage::Load);
     SDL_StartTextInput();
+    Application::SetUrlOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Opening a browser failed: ") + SDL_GetError());
+    });
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    Application::SetUrlOpener(nullptr);
     Overlay::Shutdown();
     graphics.reset();
     if (renderer) SDL_DestroyRenderer(renderer);

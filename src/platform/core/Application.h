@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+/// App-level facilities: quitting and opening a web page in the system's browser.
+namespace Application {
+/// Asks the frame loop to end after the current frame.
+void Quit();
+bool QuitRequested();
+/// Opens an http(s) address in the browser (headless: only recorded). Other schemes and
+/// addresses with control characters are refused with a log line.
+void OpenURL(const std::string& url);
+/// Addresses opened so far (tests, headless runs).
+const std::vector<std::string>& OpenedUrls();
+/// How addresses are opened; installed by the window backend. Without one they are only recorded.
+using UrlOpener = void (*)(const std::string& url);
+void SetUrlOpener(UrlOpener opener);
+/// Clears the quit flag and the record (tests, a new run).
+void Reset();
+}  // namespace Application

@@ -1,0 +1,123 @@
+// The play scene: the board frame that slides in, the cell container at the world origin, the
+// tray, the decorations, the black cover, and the play controller that runs the intro.
+#include <vector>
+
+#include "board/Data.h"
+#include "platform/anim/Rigs.h"
+#include "platform/anim/SkeletonGraphic.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UI.h"
+#include "play/Manager.h"
+#include "scenes/Layout.h"
+#include "scenes/Scenes.h"
+#include "scenes/Services.h"
+
+#if __has_include("scenes/BoardWorld.h")
+#include "scenes/BoardWorld.h"
+#define POLYGEM_HAS_BOARD_WORLD 1
+#endif
+
+namespace {
+
+/// World y of the board frame's centre above the `board` object: the frame is centred on the
+/// cells (about y 0.79) once the board has slid to y 1.1.
+constexpr float FRAME_OFFSET_Y = -0.31f;
+
+std::vector<SpritePtr> SpritesOf(std::initializer_list<const char*> names) {
+    std::vector<SpritePtr> out;
+    for (const char* n : names) out.push_back(Sprites::Get(n));
+    return out;
+}
+
+/// A decoration: a floating cluster rig on a UI object anchored to the top or bottom edge.
+/// `lift` raises the parts above the anchor point, in canvas units.
+SkeletonGraphic* MakeDecoration(const std::string& name, GameObject* canvas, Vec2 anchor, Vec2 position,
+                                std::initializer_list<const char*> parts, float lift) {
+    GameObject* o = Layout::UIObject(name, canvas, anchor, position, {720, 200});
+    o->GetComponent<RectTransform>()->pivot = {0.5f, 0};
+    auto* rig = static_cast<SkeletonGraphic*>(Rigs::MakeFloatingCluster(*o, SpritesOf(parts), true));
+    for (const auto& bone : o->children())
+        if (auto* rt = bone->GetComponent<RectTransform>()) rt->anchoredPosition.y += lift;
+    return rig;
+}
+
+void BuildBoard(Manager& manager) {
+    // The frame slides down from above the screen to y 1.1.
+    GameObject* board = GameObject::Create("board");
+    board->transform.localPosition = {0, 12, 1};
+    GameObject* frame = GameObject::Create("frame", board);
+    frame->transform.localPosition = {0, FRAME_OFFSET_Y, 0};
+    auto* sr = frame->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprites::Get("board_frame");
+    sr->sliced = true;
+    const float side = Data::DISTANCE_BLOCK * static_cast<float>(Data::MATRIX_N) + 0.36f;
+    sr->size = {side, side};
+    manager.board = &board->transform;
+
+    // The tray rises from below to y -4.04; its three slots glow softly.
+    GameObject* bot = GameObject::Create("bot");
+    bot->transform.localPosition = {0, -12, 0};
+    for (size_t s = 0; s < Data::POS_BLOCK_BOT.size(); ++s) {
+        GameObject* slot = GameObject::Create("slot" + std::to_string(s), bot);
+        slot->transform.localPosition = {Data::POS_BLOCK_BOT[s], 0, 1};
+        auto* glow = slot->AddComponent<SpriteRenderer>();
+        glow->sprite = Sprites::Get("tray_slot");
+        glow->color.a = 0.8f;
+    }
+    manager.bot = &bot->transform;
+
+    // The bomb mode's layer: a warm glow behind the board.
+    GameObject* boom = GameObject::Create("boomLayer");
+    boom->transform.localPosition = {0, 0.79f, 2};
+    auto* glow = boom->AddComponent<SpriteRenderer>();
+    glow->sprite = Sprites::Get("tray_slot");
+    glow->color = {1, 0.45f, 0.3f, 0.5f};
+    boom->transform.localScale = {5, 5, 1};
+    boom->SetActive(false);
+    manager.boomLayer = boom;
+}
+
+void BuildGamePlay(Scene&) {
+    Services::Create();
+    Services::StartMusic();
+    GameObject* camera = Layout::MakeCamera();
+    Layout::MakeBackground();
+
+    GameObject* managerObject = GameObject::Create("Manager");
+    auto* manager = managerObject->AddComponent<Manager>();
+    manager->cameraMain = camera->GetComponent<Camera>();
+    BuildBoard(*manager);
+#ifdef POLYGEM_HAS_BOARD_WORLD
+    BoardWorld::Build();
+#endif
+
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    manager->mSkeletonGraphicTop =
+        MakeDecoration("DecoTop", canvas, {0.5f, 1}, {0, 0}, {"jewel_pink", "deco_gem_cluster", "jewel_skyblue"}, 70);
+    manager->mSkeletonGraphicTop->gameObject().SetActive(false);  // the intro shows it
+    manager->mSkeletonGraphicBot =
+        MakeDecoration("DecoBot", canvas, {0.5f, 0}, {0, 0}, {"jewel_green", "jewel_orange", "jewel_purple", "jewel_red"}, 34);
+    manager->mSkeletonGraphicBot2 = MakeDecoration("DecoBot2", canvas, {0.5f, 0}, {0, -131.6f},
+                                                   {"star", "jewel_skyblue", "star", "jewel_pink", "star"}, 190);
+
+    // The black cover over everything, faded out by the intro.
+    GameObject* cover = GameObject::Create("Cover");
+    cover->AddComponent<Canvas>()->sortingOrder = 100;
+    GameObject* black = GameObject::Create("blackOut", cover);
+    black->AddComponent<RectTransform>()->Stretch();
+    auto* image = black->AddComponent<Image>();
+    image->color = Color::Black();
+    image->raycastTarget = false;
+    manager->blackOut = image;
+}
+}  // namespace
+
+namespace Scenes {
+void RegisterGamePlay() { SceneManager::RegisterScene(GAME_PLAY, &BuildGamePlay); }
+}  // namespace Scenes

@@ -1,0 +1,27 @@
+#include "scenes/Scenes.h"
+
+#include "board/Data.h"
+#include "platform/core/Log.h"
+
+namespace Scenes {
+void RegisterStart();
+void RegisterGamePlay();
+
+void RegisterAll() {
+    RegisterStart();
+    RegisterGamePlay();
+}
+
+std::string Boot(int mode) {
+    Data::InitStatic();
+    // The run opens the play scene directly, so the tutorial counts as done for this run.
+    Data::countHelp = 4;
+    if (mode != 8 && mode != 9 && mode != 10 && mode != 11) {
+        if (mode != -1) Log::Warning("Unknown mode " + std::to_string(mode) + "; playing the classic 10 x 10 mode");
+        mode = 10;
+    }
+    Data::idTypeGame = mode;
+    Data::Init();
+    return GAME_PLAY;
+}
+}  // namespace Scenes

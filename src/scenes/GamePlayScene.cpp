@@ -84,7 +84,7 @@ void BuildBoard(Manager& manager) {
 
 void BuildGamePlay(Scene&) {
     Services::Create();
-    Services::StartMusic();
+    Services::StartMusicWhenStarted();
     GameObject* camera = Layout::MakeCamera();
     Layout::MakeBackground();
 

@@ -37,6 +37,13 @@ void StartMusic() {
     if (m && Data::isMusic == 1 && m->audioSourceBG && !m->audioSourceBG->isPlaying()) m->Play(m->audioSourceBG, 1);
 }
 
+void StartMusicWhenStarted() {
+    struct MusicStarter : Component {
+        void Start() override { StartMusic(); }
+    };
+    GameObject::Create("MusicStarter")->AddComponent<MusicStarter>();
+}
+
 void RegisterDump() {
     Inspector::Register("sounds", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();

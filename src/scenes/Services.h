@@ -7,4 +7,7 @@ namespace Services {
 void Create();
 /// Starts the background music when music is on and it is not already playing.
 void StartMusic();
+/// Adds to the scene an object that starts the music once the scene has started (the services'
+/// Awake runs after the scene's builder, so the builder cannot start it itself).
+void StartMusicWhenStarted();
 }

@@ -46,7 +46,7 @@ void BuildStart(Scene&) {
             sr->color.a = 0;
             DOFade(sr, 1.0f, 0.4f)->SetDelay(0.7f + 0.1f * static_cast<float>(i + j));
         }
-    Services::StartMusic();
+    Services::StartMusicWhenStarted();
 }
 }  // namespace
 

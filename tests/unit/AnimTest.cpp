@@ -14,35 +14,16 @@
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/anim/SkeletonLibrary.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UI.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 constexpr float EPS = 1e-4f;
-
-/// Captures warnings and errors while alive; keeps standard error quiet.
-class LogCapture {
-public:
-    LogCapture() {
-        previous = Log::SetSink([this](Log::Level level, std::string_view line) {
-            if (level != Log::Level::Info) lines.emplace_back(line);
-        });
-        Log::SetEcho(false);
-    }
-    ~LogCapture() {
-        Log::SetSink(previous);
-        Log::SetEcho(true);
-    }
-    std::vector<std::string> lines;
-
-private:
-    Log::Sink previous;
-};
 
 class AnimTest : public ::testing::Test {
 protected:
@@ -55,7 +36,8 @@ protected:
         World::Get().Reset();
         SkeletonLibrary::Clear();
     }
-    LogCapture log;
+    /// Warnings and errors of the whole test.
+    LogCapture log{LogCapture::Keep::WarningsAndErrors};
 };
 
 /// One engine frame of `seconds`, as the frame loop runs it.
@@ -411,18 +393,18 @@ TEST_F(AnimTest, BadAnimationRequestsAreLoggedAndChangeNothing) {
     rig->Update(0.5f);
     for (const Case& c : {Case{0, "no-such-animation"}, Case{-1, "a"}, Case{AnimationState::MAX_TRACKS, "a"}}) {
         SCOPED_TRACE(c.track);
-        log.lines.clear();
+        log.Clear();
         EXPECT_EQ(rig->state().SetAnimation(c.track, c.name, true), nullptr);
         EXPECT_EQ(rig->state().AddAnimation(c.track, c.name, true), nullptr);
-        EXPECT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.Lines().size(), 2u);
         EXPECT_EQ(rig->state().GetCurrent(0), playing);
         EXPECT_NEAR(playing->trackTime, 0.5f, EPS);
     }
-    log.lines.clear();
+    log.Clear();
     rig->Update(-1);
     rig->Update(NAN);
     EXPECT_NEAR(playing->trackTime, 0.5f, EPS);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(AnimTest, RigWithoutDataOrBonesIsLoggedAndHarmless) {
@@ -432,7 +414,7 @@ TEST_F(AnimTest, RigWithoutDataOrBonesIsLoggedAndHarmless) {
     rig->startingAnimation = "animation";
     for (int i = 0; i < 3; ++i) RunFrame();
     EXPECT_EQ(rig->state().SetAnimation(0, "animation", true), nullptr);
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
 
     // Registered data naming a bone the rig lacks: the rest still plays.
     SkeletonLibrary::Register(SkeletonData::Builder("half")
@@ -442,9 +424,9 @@ TEST_F(AnimTest, RigWithoutDataOrBonesIsLoggedAndHarmless) {
                                   .Build());
     auto* half = MakeWorldRig(nullptr, {"bone"});
     half->skeletonDataName = "half";
-    log.lines.clear();
+    log.Clear();
     half->state().SetAnimation(0, "a", false);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     half->Update(0.5f);
     half->ApplyPose();
     EXPECT_NEAR(half->gameObject().Find("bone")->transform.localPosition.y, 0.5f, EPS);

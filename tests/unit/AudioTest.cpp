@@ -14,11 +14,11 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlAudio.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -47,25 +47,6 @@ std::string MakeWav(const WavSpec& s) {
     const std::string body = "WAVE" + fmt + s.extraChunk + "data" + Le(static_cast<std::uint32_t>(data.size()), 4) + data;
     return "RIFF" + Le(static_cast<std::uint32_t>(body.size()), 4) + body;
 }
-
-/// Captures warnings and errors while alive; keeps standard error quiet.
-class LogCapture {
-public:
-    LogCapture() {
-        previous = Log::SetSink([this](Log::Level level, std::string_view line) {
-            if (level != Log::Level::Info) lines.emplace_back(line);
-        });
-        Log::SetEcho(false);
-    }
-    ~LogCapture() {
-        Log::SetSink(previous);
-        Log::SetEcho(true);
-    }
-    std::vector<std::string> lines;
-
-private:
-    Log::Sink previous;
-};
 
 // ---- WAV files -------------------------------------------------------------------------------
 
@@ -98,16 +79,16 @@ TEST(AudioClipTest, ReadsGoodWavFilesAndRejectsBadOnesWithOneLogLine) {
     };
     for (const WavCase& c : cases) {
         SCOPED_TRACE(c.what);
-        LogCapture log;
+        LogCapture log(LogCapture::Keep::WarningsAndErrors);
         const std::shared_ptr<AudioClip> clip = AudioClips::FromWav("clip", c.bytes);
         if (!c.ok) {
             EXPECT_EQ(clip, nullptr);
-            ASSERT_EQ(log.lines.size(), 1u);
-            EXPECT_NE(log.lines[0].find("'clip'"), std::string::npos) << log.lines[0];
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_NE(log.Lines()[0].find("'clip'"), std::string::npos) << log.Lines()[0];
             continue;
         }
         ASSERT_NE(clip, nullptr);
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.Lines().empty());
         EXPECT_EQ(clip->name, "clip");
         EXPECT_EQ(clip->channels, c.channels);
         EXPECT_EQ(clip->frequency, c.frequency);
@@ -141,21 +122,21 @@ TEST(AudioClipTest, LoadsEveryWavOfAFolderByStem) {
     folder.Write("notes.txt", MakeWav({}));
     std::filesystem::create_directory(std::filesystem::path(folder.path) / "sub.wav");
 
-    LogCapture log;
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
     const auto clips = AudioClips::LoadFolder(folder.path);
     ASSERT_EQ(clips.size(), 2u);
     ASSERT_TRUE(clips.contains("place0"));
     ASSERT_TRUE(clips.contains("Loud"));
     EXPECT_EQ(clips.at("place0")->name, "place0");
     EXPECT_FLOAT_EQ(clips.at("place0")->length, 0.5f);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("broken"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("broken"), std::string::npos) << log.Lines()[0];
 }
 
 TEST(AudioClipTest, MissingFolderGivesAnEmptyTable) {
-    LogCapture log;
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
     EXPECT_TRUE(AudioClips::LoadFolder("/nonexistent/polygem/Sounds").empty());
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 // ---- Recording backend and AudioSource on the game clock -------------------------------------
@@ -363,10 +344,10 @@ TEST_F(SdlAudioTest, HundredPlaysTakeOverTheOldestOneShotsAndKeepTheMusic) {
 
 TEST_F(SdlAudioTest, FallsBackToTheDummyDriverWhenTheOutputWillNotOpen) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    LogCapture log;
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
     SdlAudioDevice& device = Open();
     ASSERT_FALSE(device.isSilent());
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     const auto clip = LongClip();
     EXPECT_TRUE(device.IsPlaying(device.Play(*clip, 1, false)));
 }

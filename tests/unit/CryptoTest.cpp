@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/core/Log.h"
+#include "support/LogCapture.h"
+#include "support/OnPath.h"
 
 namespace {
 
@@ -17,32 +16,6 @@ using namespace std::string_literals;
 
 /// Key and IV of the score server and the preference store ("12345678"), as callers pass them.
 const std::string KEY = "12345678";
-
-/// Collects log lines while alive and keeps them off standard error.
-class LogCapture {
-public:
-    LogCapture() {
-        previous = Log::SetSink([this](Log::Level, std::string_view line) {
-            std::lock_guard lock(mutex);
-            lines.emplace_back(line);
-        });
-        Log::SetEcho(false);
-    }
-    ~LogCapture() {
-        Log::SetEcho(true);
-        Log::SetSink(std::move(previous));
-    }
-    /// Takes the lines logged so far.
-    std::vector<std::string> Take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(lines, {});
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
 
 std::string Hex(std::string_view bytes) {
     std::ostringstream out;
@@ -192,14 +165,6 @@ TEST(CryptoTest, TextEncodings) {
 }
 
 // --- Interoperability with the OpenSSL command line, when it is installed ---
-
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
 
 /// Deciphers our Base64 text with `openssl enc -d`; nullopt when the command fails.
 std::optional<std::string> OpenSslDecrypt(const std::string& base64, const std::string& key, const std::string& iv) {

@@ -15,12 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
-#include "platform/core/Log.h"
+#include "support/LogCapture.h"
+#include "support/OnPath.h"
 
 extern char** environ;
 
@@ -78,14 +77,6 @@ print(server.server_address[1], flush=True)
 server.serve_forever()
 )PY";
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
 /// A loopback port nobody listens on (bound, read, released).
 int ClosedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -98,32 +89,6 @@ int ClosedPort() {
     close(fd);
     return ntohs(address.sin_port);
 }
-
-/// Collects log lines while alive and keeps them off standard error.
-class LogCapture {
-public:
-    LogCapture() {
-        previous = Log::SetSink([this](Log::Level, std::string_view line) {
-            std::lock_guard lock(mutex);
-            lines.emplace_back(line);
-        });
-        Log::SetEcho(false);
-    }
-    ~LogCapture() {
-        Log::SetEcho(true);
-        Log::SetSink(std::move(previous));
-    }
-    /// Takes the lines logged so far.
-    std::vector<std::string> Take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(lines, {});
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
 
 /// Issues a GET and pumps until its reply arrives (a few seconds at most), checking that the
 /// reply comes from Pump on this thread. nullopt when nothing came in time.

@@ -4,18 +4,19 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/time/Ease.h"
 #include "platform/time/Sequence.h"
 #include "platform/time/Shortcuts.h"
 #include "platform/time/TweenEngine.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -38,19 +39,18 @@ protected:
         TweenEngine::Clear();
         World::Get().Reset();
         Random::Seed(7);
-        previousSink = Log::SetSink([this](Log::Level level, std::string_view line) {
-            if (level != Log::Level::Info) warnings.emplace_back(line);
-        });
+        logCapture.emplace(LogCapture::Keep::WarningsAndErrors);
     }
     void TearDown() override {
-        Log::SetSink(previousSink);
+        const std::vector<std::string> warnings = logCapture->Take();
+        logCapture.reset();
         TweenEngine::Clear();
         World::Get().Reset();
         EXPECT_TRUE(warnings.empty()) << warnings.front();
     }
 
-    std::vector<std::string> warnings;
-    Log::Sink previousSink;
+    /// Warnings and errors between SetUp and TearDown; the test fails on any.
+    std::optional<LogCapture> logCapture;
 };
 
 // ---- eases -------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/io/DeviceId.h"
 #include "platform/io/Json.h"
 #include "platform/io/TextAssets.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ TEST(IoSettingsStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     for (const std::string text : {"{\"Name\": \"Ann\"", "[\"Name\", \"Ann\"]", ""}) {
         SCOPED_TRACE(text);
         IoTempFolder folder;
-        IoLogCapture log;
+        LogCapture log;
         folder.Write("EngineSettings.json", text);
         EXPECT_FALSE(SettingsStore::HasKey("Name"));
-        EXPECT_TRUE(log.Mentions(Log::Level::Warning, "EngineSettings.json.bad"));
+        EXPECT_TRUE(log.Contains(Log::Level::Warning, "EngineSettings.json.bad"));
         EXPECT_EQ(folder.Read("EngineSettings.json.bad"), text);
         SettingsStore::SetString("Name", "Bob");
         EXPECT_TRUE(SettingsStore::Save());
@@ -67,13 +68,13 @@ TEST(IoSettingsStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST(IoSettingsStore, EntriesOfAnotherKindAreSkippedAndTheRestKept) {
     IoTempFolder folder;
-    IoLogCapture log;
+    LogCapture log;
     folder.Write("EngineSettings.json", R"({"Name": "Ann", "half": 1.5, "list": [1], "huge": 4294967296, "n": -7})");
     EXPECT_EQ(SettingsStore::GetString("Name"), "Ann");
     EXPECT_EQ(SettingsStore::GetInt("n"), -7);
     for (const char* skipped : {"half", "list", "huge"}) {
         EXPECT_FALSE(SettingsStore::HasKey(skipped)) << skipped;
-        EXPECT_TRUE(log.Mentions(Log::Level::Warning, std::string("\"") + skipped + "\"")) << skipped;
+        EXPECT_TRUE(log.Contains(Log::Level::Warning, std::string("\"") + skipped + "\"")) << skipped;
     }
 }
 
@@ -95,7 +96,7 @@ TEST(IoDeviceId, MadeOnceKeptInTheDataFolderAndRemadeWhenDamaged) {
     for (const Case& c : {Case{"feedc0de\n", "feedc0de"}, Case{"", std::nullopt}, Case{"two words", std::nullopt}}) {
         SCOPED_TRACE(c.stored);
         IoTempFolder other;
-        IoLogCapture log;
+        LogCapture log;
         other.Write("DeviceId.txt", c.stored);
         const std::string got = DeviceId::Get();
         if (c.kept) {
@@ -104,7 +105,7 @@ TEST(IoDeviceId, MadeOnceKeptInTheDataFolderAndRemadeWhenDamaged) {
             EXPECT_EQ(got.size(), 32u);
             EXPECT_NE(got, id);
             EXPECT_EQ(other.Read("DeviceId.txt"), got);
-            EXPECT_TRUE(log.Mentions(Log::Level::Warning, "DeviceId.txt"));
+            EXPECT_TRUE(log.Contains(Log::Level::Warning, "DeviceId.txt"));
         }
     }
 }
@@ -157,7 +158,7 @@ protected:
 
 TEST_F(IoBuildSettingsTest, ValuesOfEachKindWithEnvironmentOverrides) {
     UseFile(R"({"s": "text", "i": 15, "f": 0.25, "b": true, "n": null})");
-    IoLogCapture log;
+    LogCapture log;
     EXPECT_EQ(BuildSettings::GetString("s", "d"), "text");
     EXPECT_EQ(BuildSettings::GetString("i", "d"), "15");
     EXPECT_EQ(BuildSettings::GetInt("i", 0), 15);
@@ -166,14 +167,14 @@ TEST_F(IoBuildSettingsTest, ValuesOfEachKindWithEnvironmentOverrides) {
     EXPECT_TRUE(BuildSettings::GetBool("b", false));
     EXPECT_EQ(BuildSettings::GetString("absent", "d"), "d");
     EXPECT_EQ(BuildSettings::GetString("n", "d"), "d");
-    EXPECT_TRUE(log.Mentions(Log::Level::Warning, "\"n\""));
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "\"n\""));
 
     // A value that is not of the kind asked for gives the default and says so, without the value.
     EXPECT_EQ(BuildSettings::GetInt("f", 7), 7);
     EXPECT_EQ(BuildSettings::GetInt("s", 7), 7);
     EXPECT_TRUE(BuildSettings::GetBool("s", true));
-    EXPECT_TRUE(log.Mentions(Log::Level::Warning, "\"s\" is not a whole number"));
-    EXPECT_FALSE(log.Mentions(Log::Level::Warning, "text"));
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "\"s\" is not a whole number"));
+    EXPECT_FALSE(log.Contains(Log::Level::Warning, "text"));
 
     IoScopedEnv i("POLYGEM_I", "-3");
     IoScopedEnv b("POLYGEM_B", "FALSE");
@@ -193,13 +194,13 @@ TEST_F(IoBuildSettingsTest, MissingOrBadFileLogsOneLineAndGivesDefaults) {
         Paths::SetAssetsPath(fresh.path);
         std::filesystem::create_directories(fresh.File("Settings"));
         if (text) fresh.Write("Settings/build.json", *text);
-        IoLogCapture log;
+        LogCapture log;
         EXPECT_EQ(BuildSettings::GetString("a", "d"), "d");
         EXPECT_EQ(BuildSettings::GetInt("a", 4), 4);
         EXPECT_EQ(BuildSettings::GetFloat("a", 0.5f), 0.5f);
         EXPECT_TRUE(BuildSettings::GetBool("a", true));
-        EXPECT_EQ(log.lines.size(), 1u);
-        EXPECT_TRUE(log.Mentions(Log::Level::Warning, "build.json"));
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(Log::Level::Warning, "build.json"));
     }
 }
 
@@ -207,14 +208,14 @@ TEST_F(IoBuildSettingsTest, ShippedFileHoldsTheBuildValues) {
     const std::optional<std::string> shipped = Files::ReadAll(POLYGEM_SOURCE_DIR "/assets/Settings/build.json");
     ASSERT_TRUE(shipped);
     UseFile(*shipped);
-    IoLogCapture log;
+    LogCapture log;
     EXPECT_EQ(BuildSettings::GetString("productName", ""), "Polygem");
     EXPECT_EQ(BuildSettings::GetString("packageId", ""), "com.polygem.game");
     const std::string piece = BuildSettings::GetString("prefs.keyPiece", "");
     EXPECT_EQ(piece.size(), 4u);
     for (const char c : piece) EXPECT_TRUE(c > ' ' && c <= '~');
     EXPECT_EQ(BuildSettings::GetInt("ads.videoSeconds", 0), 15);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 struct IoRecord {

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the io and preference store tests: a fresh data folder, captured log lines and a
-// scoped environment variable.
+// Helpers of the io and preference store tests: a fresh data folder and a scoped environment
+// variable.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/io/SettingsStore.h"
@@ -55,40 +53,6 @@ public:
     }
 
     std::string path;
-};
-
-/// Collects every log line while it lives and keeps them off standard error.
-class IoLogCapture {
-public:
-    IoLogCapture() {
-        previous = Log::SetSink([this](Log::Level level, std::string_view line) { lines.emplace_back(level, line); });
-        Log::SetEcho(false);
-    }
-    ~IoLogCapture() {
-        Log::SetSink(std::move(previous));
-        Log::SetEcho(true);
-    }
-    IoLogCapture(const IoLogCapture&) = delete;
-    IoLogCapture& operator=(const IoLogCapture&) = delete;
-
-    bool Has(Log::Level level, std::string_view line) const {
-        for (const auto& [l, text] : lines) {
-            if (l == level && text == line) return true;
-        }
-        return false;
-    }
-    /// Whether some line of the level contains the text.
-    bool Mentions(Log::Level level, std::string_view part) const {
-        for (const auto& [l, text] : lines) {
-            if (l == level && text.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::pair<Log::Level, std::string>> lines;
-
-private:
-    Log::Sink previous;
 };
 
 /// Sets an environment variable while it lives, then restores the earlier value.

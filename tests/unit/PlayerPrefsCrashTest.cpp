@@ -59,9 +59,9 @@ TEST_F(PlayerPrefsTest, AKilledFlushAlwaysLeavesOneCompleteState) {
             }
         }
         Reload();
-        log.lines.clear();
+        log.Clear();
         const int step = PlayerPrefs::GetInt("step");
-        ASSERT_TRUE(log.lines.empty()) << log.lines.front().second;
+        ASSERT_TRUE(log.Lines().empty()) << log.Lines().front();
         if (step == 0) {
             ASSERT_EQ(lastStep, 0);  // only before the first Flush has finished
             ASSERT_FALSE(PlayerPrefs::HasKey("MapData"));

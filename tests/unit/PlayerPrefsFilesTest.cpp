@@ -49,7 +49,7 @@ TEST_F(PlayerPrefsTest, SecurityModeSwitchesTheVariantOnDiskBothWays) {
     Reload();
     EXPECT_TRUE(PlayerPrefs::WasReadPlayerPrefsFileEncrypted());
     EXPECT_FALSE(PlayerPrefs::HasKey("BEST"));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(PlayerPrefsTest, WhenBothFilesExistTheEncipheredOneIsLoaded) {
@@ -112,7 +112,7 @@ TEST_F(PlayerPrefsTest, DamagedEntriesAreSkippedTheRestKeptAndTheFileCopiedAside
         SCOPED_TRACE(c.damage);
         Reload();
         Files::Delete(folder.File("PlayerPrefs.txt.bad"));
-        log.lines.clear();
+        log.Clear();
         const std::string text = std::string("first : a : System.String ; ") + c.damage + " ; last : z : System.String";
         folder.Write("PlayerPrefs.txt", text);
         EXPECT_EQ(PlayerPrefs::GetString("first"), "a");
@@ -122,7 +122,7 @@ TEST_F(PlayerPrefsTest, DamagedEntriesAreSkippedTheRestKeptAndTheFileCopiedAside
         if (c.warning) {
             EXPECT_TRUE(log.Has(Log::Level::Warning, c.warning));
         } else {
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.Lines().empty());
         }
         EXPECT_EQ(folder.Read("PlayerPrefs.txt.bad"), c.copiedAside ? std::optional<std::string>(text) : std::nullopt);
         EXPECT_EQ(folder.Read("PlayerPrefs.txt"), text);  // loading changes only the copy aside
@@ -159,12 +159,12 @@ TEST_F(PlayerPrefsTest, AnEncipheredFileThatDoesNotDecipherIsKeptAside) {
         SCOPED_TRACE(c.name);
         Reload();
         Files::Delete(folder.File("PlayerPrefs.txt"));
-        log.lines.clear();
+        log.Clear();
         folder.Write("AdvancedPlayerPrefs.txt", c.content);
         if (c.plain) folder.Write("PlayerPrefs.txt", c.plain);
         EXPECT_FALSE(PlayerPrefs::WasReadPlayerPrefsFileEncrypted());
         EXPECT_EQ(PlayerPrefs::HasKey("BEST"), c.plain != nullptr);
-        EXPECT_TRUE(log.Mentions(Log::Level::Warning, "AdvancedPlayerPrefs.txt cannot be read or deciphered"));
+        EXPECT_TRUE(log.Contains(Log::Level::Warning, "AdvancedPlayerPrefs.txt cannot be read or deciphered"));
         EXPECT_FALSE(folder.Has("AdvancedPlayerPrefs.txt"));
         PlayerPrefs::SetInt("BEST", 3);
         PlayerPrefs::Flush();
@@ -176,7 +176,7 @@ TEST_F(PlayerPrefsTest, AFlushThatCannotWriteLogsKeepsTheTableAndTriesAgain) {
     for (const bool securityMode : {false, true}) {
         SCOPED_TRACE(securityMode ? "enciphered file" : "plain file");
         Reload();
-        log.lines.clear();
+        log.Clear();
         // A folder with something in it, where the file should go, makes the write fail.
         for (const char* name : {"PlayerPrefs.txt", "AdvancedPlayerPrefs.txt"}) {
             std::filesystem::remove_all(folder.File(name));

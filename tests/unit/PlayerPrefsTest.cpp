@@ -78,7 +78,7 @@ TEST_F(PlayerPrefsTest, EveryKindAndEveryAwkwardTextSurvivesAWriteAndALoad) {
             EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
             EXPECT_EQ(Get(key, value), value) << key;
         }
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.Lines().empty());
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(PlayerPrefsTest, OneTrailingLineBreakLoadsAsWithout) {
         folder.Write("PlayerPrefs.txt", std::string(EXAMPLE) + ending);
         EXPECT_EQ(PlayerPrefs::GetInt("BEST"), 2480);
         EXPECT_EQ(PlayerPrefs::GetString("MapData"), "");
-        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(log.Lines().empty());
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(PlayerPrefsTest, ATypedReadOfAnotherKindGivesTheDefaultAndStoresNothing) 
     EXPECT_EQ(PlayerPrefs::GetInt("tip", 5), 5);
     EXPECT_EQ(PlayerPrefs::GetInt("tip"), 0);
     EXPECT_TRUE(PlayerPrefs::GetBool("tip"));
-    EXPECT_TRUE(log.Mentions(Log::Level::Error, "tip holds a System.Boolean"));
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "tip holds a System.Boolean"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "IoTestSupport.h"
 #include "store/PlayerPrefs.h"
+#include "support/LogCapture.h"
 
 /// A fresh data folder with a known device identifier, and build settings with a known key
 /// piece, so the store key is the ASCII text "Tst1ab12"; log lines are captured.
@@ -29,5 +30,5 @@ protected:
 
     std::string previousAssets = Paths::AssetsPath();
     IoTempFolder folder;
-    IoLogCapture log;
+    LogCapture log;
 };

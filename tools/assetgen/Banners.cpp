@@ -19,7 +19,7 @@ struct Ribbon {
     float margin, tail, overlap;
     float bodyTop, bodyH, arch, drop;
 
-    Ribbon(float w, float h) : w(w), h(h) {
+    Ribbon(float width, float height) : w(width), h(height) {
         margin = 6;
         tail = std::fmin(0.13f * w, 1.0f * h);
         overlap = 0.45f * tail;

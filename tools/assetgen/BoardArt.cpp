@@ -108,7 +108,7 @@ Canvas BoardFrame() {
             float slope = std::cos(t * PI);  // +1 outer, −1 inner
             float lit = Clamp01(0.5f - 0.5f * facing * slope * 1.6f);
             Rgba col = lit > 0.5f ? Mix(rimMid, rimLight, (lit - 0.5f) * 2.0f) : Mix(rimDark, rimMid, lit * 2.0f);
-            // Crisp specular line along the crown of the rim.
+            // Crisp highlight along the crown of the rim.
             col = Lighten(col, 0.35f * std::exp(-std::pow((t - 0.42f) / 0.09f, 2.0f)) * Clamp01(0.4f - facing));
             // Dark outline at both rim edges.
             col = Darken(col, 0.55f * (1.0f - Smoothstep(0.0f, 2.0f, -d)));

@@ -13,7 +13,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-Canvas::Canvas(int w, int h) : w(w), h(h), px(size_t(w) * size_t(h) * 4, 0.0f) {}
+Canvas::Canvas(int width, int height) : w(width), h(height), px(size_t(width) * size_t(height) * 4, 0.0f) {}
 
 Rgba Canvas::Get(int x, int y) const {
     if (x < 0 || y < 0 || x >= w || y >= h) return {0, 0, 0, 0};
@@ -85,15 +85,6 @@ void Canvas::DrawTransformed(const Canvas& src, float cx, float cy, float scale,
             float k = opacity / float(ss * ss);
             float pm[4] = {acc[0] * k, acc[1] * k, acc[2] * k, acc[3] * k};
             if (pm[3] > 0) BlendPremultiplied(x, y, pm);
-        }
-}
-
-void Canvas::Clip(const Mask& m) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float k = m.Get(x, y);
-            float* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            for (int i = 0; i < 4; ++i) p[i] *= k;
         }
 }
 

@@ -11,7 +11,7 @@
 /// simple; read and written as straight alpha.
 class Canvas {
 public:
-    Canvas(int w, int h);
+    Canvas(int width, int height);
 
     int Width() const { return w; }
     int Height() const { return h; }
@@ -30,8 +30,6 @@ public:
     /// Draws `src` centred at (cx, cy), scaled and turned by `angle` radians (clockwise on screen).
     void DrawTransformed(const Canvas& src, float cx, float cy, float scale, float angle,
                          float opacity = 1.0f);
-    /// Multiplies every pixel's alpha by the mask (clipping).
-    void Clip(const Mask& m);
     /// The alpha channel as a mask.
     Mask Alpha() const;
 

@@ -33,7 +33,6 @@ inline Rgba Lighten(Rgba c, float t) {
 }
 inline Rgba Darken(Rgba c, float t) { return Lighten(c, -t); }
 inline Rgba WithAlpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
-inline Rgba Fade(Rgba c, float k) { return {c.r, c.g, c.b, c.a * k}; }
 inline float Luma(Rgba c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 /// Grey of the same luma mixed back in by `t` (0 = unchanged, 1 = grey).
 inline Rgba Desaturate(Rgba c, float t) {

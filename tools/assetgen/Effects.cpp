@@ -15,14 +15,14 @@ Canvas HintMarker() {
     const int n = CELL_PX;
     Canvas c(n, n);
     Vec2 ctr{80, 80};
-    auto box = [&](Vec2 p) { return SdRoundBox(p, ctr, 68, 68, 20); };
+    auto box = [&](Vec2 p) { return SdRoundBox(p, ctr, 64, 64, 19); };
     Mask ring = Coverage(n, n, [&](Vec2 p) { return std::fabs(box(p)) - 3.5f; });
     Mask inside = Coverage(n, n, box);
     Fill(c, inside, Rgba{1.0f, 0.95f, 0.7f, 0.14f});
-    Glow(c, ring, 10, Rgba{1.0f, 0.8f, 0.25f, 0.9f});
+    Glow(c, ring, 8, Rgba{1.0f, 0.8f, 0.25f, 0.9f});
     Fill(c, ring, [&](Vec2 p) { return Mix(Hex(0xfff7d0), Hex(0xffd04a), Clamp01((p.y - 12) / 136)); });
     // Corner glints.
-    for (Vec2 k : {Vec2{20, 20}, Vec2{140, 140}}) {
+    for (Vec2 k : {Vec2{24, 24}, Vec2{136, 136}}) {
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 Vec2 d = Vec2{float(x) + 0.5f, float(y) + 0.5f} - k;

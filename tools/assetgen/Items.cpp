@@ -178,8 +178,8 @@ Canvas RocketFly() {
 Canvas TimeBonus() {
     const int n = CELL_PX;
     Canvas c(n, n);
-    Vec2 ctr{80, 88};
-    const float r = 58;
+    Vec2 ctr{80, 90};
+    const float r = 54;
     auto knob = [&](Vec2 p) {
         return Union(SdRoundBox(p, ctr + Vec2{0, -r - 8}, 9, 8, 3), SdRoundBox(p, ctr + Vec2{0, -r - 16}, 16, 5, 4));
     };
@@ -219,11 +219,11 @@ Canvas TimeBonus() {
 Canvas StarItem() {
     const int n = CELL_PX;
     Canvas c(n, n);
-    Vec2 ctr{80, 84};
-    std::vector<Vec2> pts = StarPoints(ctr, 68, 31, 5, 0);
+    Vec2 ctr{80, 82};
+    std::vector<Vec2> pts = StarPoints(ctr, 63, 29, 5, 0);
     auto sd = [&](Vec2 p) { return SdPolygon(p, pts) - 3.0f; };
     Mask shape = Coverage(n, n, sd);
-    Glow(c, shape, 16, Rgba{1.0f, 0.85f, 0.3f, 0.55f});
+    Glow(c, shape, 10, Rgba{1.0f, 0.85f, 0.3f, 0.55f});
     Base(c, shape, 3.0f);
     Shade(c, [&](Vec2 p) -> Rgba {
         float d = sd(p);

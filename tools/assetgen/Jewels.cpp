@@ -9,13 +9,15 @@
 #include "Rng.h"
 #include "Symbols.h"
 
+// Hue and brightness both step from colour to colour, so the jewels stay apart even in
+// greyscale. Each face's centre pixel is exactly its base colour.
 const JewelColor JEWEL_COLORS[6] = {
-    {"skyblue", Hex(0x1fb4f5)},  // luma ≈ 0.59
-    {"green", Hex(0x5fd23a)},    // luma ≈ 0.65
-    {"pink", Hex(0xf0559f)},     // luma ≈ 0.52
-    {"red", Hex(0xdc2430)},      // luma ≈ 0.36
-    {"purple", Hex(0x9246e0)},   // luma ≈ 0.41
-    {"orange", Hex(0xffa21c)},   // luma ≈ 0.72
+    {"skyblue", Hex(0x28bcf8)},  // luma 0.59
+    {"green", Hex(0x6cdc3c)},    // luma 0.66
+    {"pink", Hex(0xeb4a93)},     // luma 0.51
+    {"red", Hex(0xdc2430)},      // luma 0.36
+    {"purple", Hex(0x9246e0)},   // luma 0.43
+    {"orange", Hex(0xffb020)},   // luma 0.72
 };
 
 namespace {

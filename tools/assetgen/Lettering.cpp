@@ -35,7 +35,7 @@ Canvas Lettering(const Font& font, const std::string& text, float maxWidth, floa
     Bevel bevel;
     bevel.width = std::max(2.0f, px * 0.05f);
     bevel.strength = 0.35f;
-    bevel.specular = 0.5f;
+    bevel.gloss = 0.5f;
     Rgba a = style.fillTop, b = style.fillBottom;
     Emboss(c, glyphs, [=](Vec2 p) {
         float t = Clamp01((p.y - y0) / (y1 - y0));

@@ -133,20 +133,8 @@ Mask Shift(const Mask& m, int dx, int dy) {
     return out;
 }
 
-Mask Multiply(const Mask& a, const Mask& b) {
-    Mask out = a;
-    for (size_t i = 0; i < out.Data().size(); ++i) out.Data()[i] *= b.Data()[i];
-    return out;
-}
-
 Mask Max(const Mask& a, const Mask& b) {
     Mask out = a;
     for (size_t i = 0; i < out.Data().size(); ++i) out.Data()[i] = std::max(out.Data()[i], b.Data()[i]);
-    return out;
-}
-
-Mask Cut(const Mask& a, const Mask& b) {
-    Mask out = a;
-    for (size_t i = 0; i < out.Data().size(); ++i) out.Data()[i] *= 1.0f - b.Data()[i];
     return out;
 }

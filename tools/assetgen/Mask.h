@@ -8,7 +8,8 @@
 class Mask {
 public:
     Mask() = default;
-    Mask(int w, int h, float fill = 0.0f) : w(w), h(h), v(std::size_t(w) * std::size_t(h), fill) {}
+    Mask(int width, int height, float fill = 0.0f)
+        : w(width), h(height), v(std::size_t(width) * std::size_t(height), fill) {}
 
     int Width() const { return w; }
     int Height() const { return h; }
@@ -36,9 +37,5 @@ Mask Distance(const Mask& m, bool inside);
 Mask Dilate(const Mask& m, float radius);
 /// The mask moved by whole pixels.
 Mask Shift(const Mask& m, int dx, int dy);
-/// Pointwise a × b.
-Mask Multiply(const Mask& a, const Mask& b);
 /// Pointwise max(a, b).
 Mask Max(const Mask& a, const Mask& b);
-/// Pointwise a × (1 − b): `b` cut out of `a`.
-Mask Cut(const Mask& a, const Mask& b);

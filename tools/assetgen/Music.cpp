@@ -1,214 +1,21 @@
 #include "Music.h"
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "Synth.h"
+#include "Instruments.h"
+#include "Loop.h"
 #include "Wav.h"
 
 namespace {
 
-// A stereo loop of a whole number of beats. Notes are written modulo the loop length, so a
-// tail that runs past the end continues at the start and the last sample flows into the first.
-class Loop {
-public:
-    Loop(int bpm, int beats) : beatFrames(size_t(SAMPLE_RATE) * 60 / size_t(bpm)), left(beatFrames * size_t(beats)), right(left.size()) {}
-
-    size_t Length() const { return left.size(); }
-    size_t At(double beat) const { return size_t(std::llround(beat * double(beatFrames))); }
-    float BeatSeconds() const { return float(beatFrames) / float(SAMPLE_RATE); }
-    /// Mixes a rendered note in at `beat`, panned −1 (left) … +1 (right), equal power.
-    void Add(double beat, const Samples& note, float gain, float pan) {
-        float a = (pan + 1.0f) * 0.25f * 3.14159265f;
-        float gl = std::cos(a) * gain, gr = std::sin(a) * gain;
-        size_t from = At(beat) % Length();
-        for (size_t i = 0; i < note.size(); ++i) {
-            size_t j = (from + i) % Length();
-            left[j] += note[i] * gl;
-            right[j] += note[i] * gr;
-        }
-    }
-
-    size_t beatFrames;
-    Samples left, right;
-};
-
-// ---- Instruments: each renders one note (with its release tail) into a fresh buffer. ----
-
-// Warm pad: three detuned saws and a sub triangle through a gently moving low-pass.
-Samples Pad(float hz, float seconds, float cutoff) {
-    float release = 1.0f;
-    Samples s(Frames(seconds + release));
-    Osc a(0.0f), b(0.31f), sub;
-    Biquad lp1, lp2;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        float e = Adsr(t, 0.45f, 0.6f, 0.8f, release, seconds);
-        float v = 0.55f * a.Saw(hz * 0.996f) + 0.55f * b.Saw(hz * 1.004f) + 0.5f * sub.Triangle(hz * 0.5f);
-        if (i % 64 == 0) {  // the sweep is slow; new coefficients every 64 samples will do
-            float f = cutoff * (0.8f + 0.2f * std::sin(TWO_PI * 0.25f * t));
-            lp1.LowPass(f, 0.6f);
-            lp2.LowPass(f, 0.6f);
-        }
-        s[i] = lp2.Process(lp1.Process(v)) * e;
-    }
-    return s;
-}
-
-// Round bass: sine with a little triangle, plucked envelope.
-Samples Bass(float hz, float seconds) {
-    float release = 0.12f;
-    Samples s(Frames(seconds + release));
-    Osc a, b;
-    Biquad lp;
-    lp.LowPass(900, 0.7f);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        float e = Adsr(t, 0.006f, 0.25f, 0.55f, release, seconds);
-        s[i] = lp.Process(0.8f * a.Sine(hz) + 0.35f * b.Triangle(hz)) * e;
-    }
-    return s;
-}
-
-// Soft electric piano: two-operator FM whose brightness fades as the note rings.
-Samples Keys(float hz, float seconds) {
-    float release = 0.5f;
-    Samples s(Frames(seconds + release));
-    Osc mod;
-    double phase = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        float e = Adsr(t, 0.006f, 0.5f, 0.45f, release, seconds) * std::exp(-t * 0.8f);
-        float index = 1.4f * std::exp(-t * 5.0f) + 0.25f;
-        // Phase modulation: the modulator (same frequency) bends the carrier's phase.
-        s[i] = std::sin(TWO_PI * float(phase) + index * mod.Sine(hz)) * e;
-        phase += double(hz) / double(SAMPLE_RATE);
-        phase -= std::floor(phase);
-    }
-    return s;
-}
-
-// Short plucked triangle for arpeggios and ostinatos.
-Samples Pluck(float hz, float seconds) {
-    Samples s(Frames(seconds + 0.25f));
-    Osc a, b;
-    Biquad lp;
-    lp.LowPass(std::min(6000.0f, hz * 6), 0.7f);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        float e = AttackDecay(t, 0.003f, 0.18f) * (t > seconds ? std::exp(-(t - seconds) / 0.05f) : 1.0f);
-        s[i] = lp.Process(0.7f * a.Triangle(hz) + 0.3f * b.Sine(hz * 2)) * e;
-    }
-    return s;
-}
-
-Samples Kick(float punch) {
-    Samples s(Frames(0.35f));
-    Osc o;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        s[i] = o.Sine(Glide(120 * punch, 45, t, 0.09f)) * AttackDecay(t, 0.002f, 0.12f);
-    }
-    return s;
-}
-
-Samples Shaker(uint64_t seed, float tau) {
-    Samples s(Frames(0.12f));
-    Noise n(seed);
-    Biquad hp;
-    hp.HighPass(6500, 0.7f);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        s[i] = hp.Process(n.White()) * AttackDecay(t, 0.004f, tau);
-    }
-    return s;
-}
-
-// Clock tick: a resonant click.
-Samples Tock(float hz, uint64_t seed) {
-    Samples s(Frames(0.1f));
-    Noise n(seed);
-    Biquad bp;
-    bp.BandPass(hz, 9.0f);
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = float(i) / float(SAMPLE_RATE);
-        s[i] = bp.Process(i < 40 ? n.White() : 0.0f) * 4.0f * AttackDecay(t, 0.0003f, 0.02f);
-    }
-    return s;
-}
-
-// ---- Mixing ----
-
-// Freeverb-style room, run over the loop twice so that the tail of the end is already in the
-// filters when the start is recorded: the reverb wraps round the loop point too.
-void Reverb(Loop& loop, float wet, float feedback, float damp) {
-    struct Comb {
-        std::vector<float> buf;
-        size_t pos = 0;
-        float store = 0;
-        float Process(float x, float fb, float d) {
-            float y = buf[pos];
-            store = y * (1 - d) + store * d;
-            buf[pos] = x + store * fb;
-            pos = (pos + 1) % buf.size();
-            return y;
-        }
-    };
-    struct Allpass {
-        std::vector<float> buf;
-        size_t pos = 0;
-        float Process(float x) {
-            float b = buf[pos];
-            buf[pos] = x + b * 0.5f;
-            pos = (pos + 1) % buf.size();
-            return b - x;
-        }
-    };
-    const size_t combLen[4] = {1116, 1188, 1277, 1356}, apLen[2] = {556, 441};
-    for (int ch = 0; ch < 2; ++ch) {
-        Samples& s = ch == 0 ? loop.left : loop.right;
-        size_t spread = ch == 0 ? 0 : 23;
-        std::vector<Comb> combs(4);
-        std::vector<Allpass> aps(2);
-        for (int i = 0; i < 4; ++i) combs[size_t(i)].buf.assign(combLen[i] + spread, 0.0f);
-        for (int i = 0; i < 2; ++i) aps[size_t(i)].buf.assign(apLen[i] + spread, 0.0f);
-        Samples out(s.size());
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = 0; i < s.size(); ++i) {
-                float x = s[i] * 0.25f, y = 0;
-                for (Comb& c : combs) y += c.Process(x, feedback, damp);
-                for (Allpass& a : aps) y = a.Process(y);
-                if (pass == 1) out[i] = y;
-            }
-        for (size_t i = 0; i < s.size(); ++i) s[i] += wet * out[i];
-    }
-}
-
-// Removes the mean, tames peaks softly and sets the loop's peak to −3 dBFS.
-void Master(Loop& loop) {
-    for (Samples* s : {&loop.left, &loop.right}) {
-        double sum = 0;
-        for (float v : *s) sum += v;
-        float mean = float(sum / double(s->size()));
-        for (float& v : *s) v -= mean;
-    }
-    float peak = 0;
-    for (const Samples* s : {&loop.left, &loop.right})
-        for (float v : *s) peak = std::max(peak, std::fabs(v));
-    if (peak <= 0) return;
-    float g = 0.7079f / peak;
-    for (Samples* s : {&loop.left, &loop.right})
-        for (float& v : *s) v *= g;
-}
-
-// ---- The background loop: 90 BPM, eight bars in C major, calm and light. ----
-
+// One bar of harmony: the bass root and the chord's voicing, as MIDI notes.
 struct Bar {
-    int root;              // bass note
-    std::vector<int> pad;  // chord voicing
+    int root;
+    std::vector<int> pad;
 };
 
+// The background loop: 90 BPM (29400 samples a beat), eight bars in C major, 21.3 s. A pad,
+// a walking bass, a soft arpeggio, a light kick and shaker, and a keys melody on top.
 Loop Background() {
     Loop loop(90, 32);
     const Bar bars[8] = {
@@ -255,7 +62,9 @@ Loop Background() {
     return loop;
 }
 
-// ---- The revive-offer loop: 140 BPM, eight bars in A minor, a ticking clock and a pulse. ----
+// The revive-offer loop: 140 BPM (18900 samples a beat), eight bars in A minor, 13.7 s. A
+// trembling pad, a pulsing bass in eighths, a rising-falling ostinato, a tick-tock clock and
+// a heartbeat.
 
 Loop SaveMe() {
     Loop loop(140, 32);

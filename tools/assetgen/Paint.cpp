@@ -106,7 +106,7 @@ void Emboss(Canvas& c, const Mask& shape, const Shader& base, const Bevel& bevel
     float hx = lx, hy = ly, hz = lz + 1.0f;
     float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
     hx /= hl, hy /= hl, hz /= hl;
-    float specFlat = std::pow(hz, bevel.shininess);
+    float glossFlat = std::pow(hz, bevel.shininess);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float k = shape.At(x, y);
@@ -120,10 +120,10 @@ void Emboss(Canvas& c, const Mask& shape, const Shader& base, const Bevel& bevel
             float nl = std::sqrt(nx * nx + ny * ny + nz * nz);
             nx /= nl, ny /= nl, nz /= nl;
             float diffuse = (nx * lx + ny * ly + nz * lz) - lz;
-            float spec = std::max(0.0f, std::pow(std::max(0.0f, nx * hx + ny * hy + nz * hz), bevel.shininess) - specFlat);
+            float gloss = std::max(0.0f, std::pow(std::max(0.0f, nx * hx + ny * hy + nz * hz), bevel.shininess) - glossFlat);
             Rgba col = base({float(x) + 0.5f, float(y) + 0.5f});
             col = Lighten(col, std::clamp(diffuse * bevel.strength * 2.0f, -0.9f, 0.9f));
-            col = Lighten(col, Clamp01(spec * bevel.specular));
+            col = Lighten(col, Clamp01(gloss * bevel.gloss));
             c.Blend(x, y, col, k);
         }
 }

@@ -36,7 +36,7 @@ struct Bevel {
     /// How strongly slopes facing the light brighten and slopes facing away darken.
     float strength = 0.5f;
     /// Peak of the glossy highlight on slopes that face the light.
-    float specular = 0.6f;
+    float gloss = 0.6f;
     /// Tightness of the highlight.
     float shininess = 20.0f;
     /// Light direction (x right, y down, z toward the viewer); normalised on use.

@@ -46,8 +46,3 @@ std::vector<Vec2> RegularPolygon(Vec2 c, float r, int n, float rotation);
 inline float Union(float a, float b) { return std::fmin(a, b); }
 inline float Intersect(float a, float b) { return std::fmax(a, b); }
 inline float Subtract(float a, float b) { return std::fmax(a, -b); }
-/// Union with a rounded blend of width k.
-inline float SmoothUnion(float a, float b, float k) {
-    float h = std::fmax(k - std::fabs(a - b), 0.0f) / k;
-    return std::fmin(a, b) - h * h * k * 0.25f;
-}

@@ -15,7 +15,7 @@ public:
     using Draw = std::function<Canvas()>;
     using DrawMany = std::function<std::vector<Canvas>()>;
 
-    explicit SpriteWriter(std::string dir) : dir(std::move(dir)) {}
+    explicit SpriteWriter(std::string directory) : dir(std::move(directory)) {}
 
     /// Adds `<name>.png`; pivot in 0..1 from the bottom-left corner.
     void Add(const std::string& name, Draw draw, float pivotX = 0.5f, float pivotY = 0.5f);

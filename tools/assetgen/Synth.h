@@ -28,7 +28,7 @@ float Adsr(float t, float attack, float decay, float sustain, float release, flo
 /// A phase-accumulating oscillator; call one waveform per sample.
 class Osc {
 public:
-    explicit Osc(float phase = 0) : phase(phase) {}
+    explicit Osc(float startPhase = 0) : phase(startPhase) {}
     float Sine(float hz);
     float Triangle(float hz);
     /// Band-limited (polyBLEP) sawtooth.

@@ -68,7 +68,7 @@ Canvas Panel() {
     Bevel bevel;
     bevel.width = rim * 0.8f;
     bevel.strength = 0.55f;
-    bevel.specular = 0.7f;
+    bevel.gloss = 0.7f;
     Emboss(c, body, [](Vec2) { return Hex(0x9b8cf5); }, bevel);
     auto inner = [&](Vec2 p) { return SdRoundBox(p, ctr, half - rim, half - rim, radius - rim); };
     Mask innerM = Coverage(n, n, inner);
@@ -183,7 +183,7 @@ void DressGlyph(Canvas& c, const Mask& glyph, bool gold) {
     Bevel bevel;
     bevel.width = 4;
     bevel.strength = gold ? 0.55f : 0.25f;
-    bevel.specular = gold ? 0.8f : 0.4f;
+    bevel.gloss = gold ? 0.8f : 0.4f;
     if (gold)
         Emboss(c, glyph, VerticalGradient3(16, Hex(0xfff1a0), 64, Hex(0xffc21f), 112, Hex(0xe88a00)), bevel);
     else

@@ -12,7 +12,9 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UI.h"
+#include "platform/input/Physics2D.h"
 #include "play/Manager.h"
+#include "screens/GamePlayUI.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/Services.h"
@@ -23,6 +25,9 @@
 #endif
 
 namespace {
+
+/// Layer of the settings button for the touch pick (pieces use their own layer).
+constexpr int LAYER_BUTTON = 5;
 
 /// World y of the board frame's centre above the `board` object: the frame is centred on the
 /// cells (about y 0.79) once the board has slid to y 1.1.
@@ -82,6 +87,36 @@ void BuildBoard(Manager& manager) {
     manager.boomLayer = boom;
 }
 
+/// The header: the score over the board, the best score with its crown at the top left, and the
+/// settings button at the top right (a world object the touch pick finds by its tag).
+void BuildHeader() {
+    GameObject* header = GameObject::Create("Header");
+    auto* ui = header->AddComponent<GamePlayUI>();
+    auto text = [header](const std::string& name, Vec3 at, float size, TextAnchor anchor, Color color) {
+        GameObject* o = GameObject::Create(name, header);
+        o->transform.localPosition = at;
+        auto* t = o->AddComponent<TextMesh>();
+        t->text = "0";
+        t->size = size;
+        t->anchor = anchor;
+        t->color = color;
+        return t;
+    };
+    ui->txtScore = text("txtScore", {0, 4.78f, -1}, 0.78f, TextAnchor::MiddleCenter, Color::White());
+    ui->txtBest = text("txtBest", {-2.5f, 5.72f, -1}, 0.44f, TextAnchor::MiddleLeft, {1, 0.86f, 0.35f, 1});
+    GameObject* crown = GameObject::Create("crown", header);
+    crown->transform.localPosition = {-2.95f, 5.74f, -1};
+    crown->transform.localScale = {0.75f, 0.75f, 1};
+    crown->AddComponent<SpriteRenderer>()->sprite = Sprites::Get("icon_crown");
+    GameObject* settings = GameObject::Create("ButtonSetting", header);
+    settings->tag = "ButtonSetting";
+    settings->layer = LAYER_BUTTON;
+    settings->transform.localPosition = {2.95f, 5.72f, -1};
+    settings->transform.localScale = {0.8f, 0.8f, 1};
+    settings->AddComponent<SpriteRenderer>()->sprite = Sprites::Get("icon_settings");
+    settings->AddComponent<BoxCollider2D>()->size = {0.64f, 0.64f};
+}
+
 void BuildGamePlay(Scene&) {
     Services::Create();
     Services::StartMusicWhenStarted();
@@ -92,6 +127,7 @@ void BuildGamePlay(Scene&) {
     auto* manager = managerObject->AddComponent<Manager>();
     manager->cameraMain = camera->GetComponent<Camera>();
     BuildBoard(*manager);
+    BuildHeader();
 #ifdef POLYGEM_HAS_BOARD_WORLD
     BoardWorld::Build();
 #endif
@@ -99,7 +135,7 @@ void BuildGamePlay(Scene&) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     manager->mSkeletonGraphicTop =
-        MakeDecoration("DecoTop", canvas, {0.5f, 1}, {0, 0}, {"jewel_pink", "deco_gem_cluster", "jewel_skyblue"}, 70);
+        MakeDecoration("DecoTop", canvas, {0.5f, 1}, {0, 0}, {"deco_gem_cluster"}, 100);
     manager->mSkeletonGraphicTop->gameObject().SetActive(false);  // the intro shows it
     manager->mSkeletonGraphicBot =
         MakeDecoration("DecoBot", canvas, {0.5f, 0}, {0, 0}, {"jewel_green", "jewel_orange", "jewel_purple", "jewel_red"}, 34);

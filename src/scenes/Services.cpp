@@ -1,5 +1,8 @@
 #include "scenes/Services.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "audio/MusicManager.h"
 #include "audio/PoolsSound.h"
 #include "audio/Sound.h"
@@ -59,7 +62,7 @@ void RegisterDump() {
     });
 }
 
-void Create() {
+void Create(bool withOverlay) {
     RegisterDump();
     BuildScope scope;
     if (!PoolsSound::instance) {
@@ -77,7 +80,9 @@ void Create() {
         manager->audioSourceBG = MusicSource(*music, "BG", Find(clips, "bg"));
         manager->audioSourceSave = MusicSource(*music, "SaveMe", Find(clips, "saveme"));
     }
-    if (!World::Get().PersistentScene().Find("HUDFPS")) GameObject::Create("HUDFPS")->AddComponent<HUDFPS>();
+    const char* fps = std::getenv("POLYGEM_FPS");
+    if ((withOverlay || (fps && std::string(fps) == "1")) && !World::Get().PersistentScene().Find("HUDFPS"))
+        GameObject::Create("HUDFPS")->AddComponent<HUDFPS>();
 }
 
 }  // namespace Services

@@ -17,7 +17,7 @@ namespace {
 const char* const JEWELS[] = {"jewel_skyblue", "jewel_green", "jewel_pink", "jewel_red", "jewel_purple", "jewel_orange"};
 
 void BuildStart(Scene&) {
-    Services::Create();
+    Services::Create(true);
     Layout::MakeCamera();
     Layout::MakeBackground();
 

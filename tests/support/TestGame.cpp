@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/io/SettingsStore.h"
+#include "store/PlayerPrefs.h"
+
 TempDir::TempDir() {
     std::random_device rd;
     const auto base = std::filesystem::temp_directory_path();
@@ -29,6 +32,9 @@ std::string AssetsDir() {
 }
 
 TestGame::TestGame(Options extra) {
+    // The stores load once per process; each game here has its own data folder.
+    Utilities::PlayerPrefs::ResetForTests();
+    SettingsStore::ResetForTests();
     Options o = std::move(extra);
     o.headless = true;
     if (o.dataDir.empty()) o.dataDir = data.path();

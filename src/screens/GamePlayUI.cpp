@@ -1,0 +1,49 @@
+#include "screens/GamePlayUI.h"
+
+#include <string>
+
+#include "board/Data.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/TweenEngine.h"
+#include "store/PlayerPrefs.h"
+
+GamePlayUI* GamePlayUI::instance = nullptr;
+
+void GamePlayUI::Awake() { ClaimSingleInstance(instance, this); }
+
+GamePlayUI::~GamePlayUI() { ReleaseSingleInstance(instance, this); }
+
+void GamePlayUI::SetScoreValue(int value) {
+    score = value;
+    if (txtScore) txtScore->text = std::to_string(value);
+}
+
+void GamePlayUI::SetBestValue(int value) {
+    bestScore = value;
+    if (txtBest) txtBest->text = std::to_string(value);
+}
+
+void GamePlayUI::SetScore(int target) {
+    TweenEngine::To([this] { return score; }, [this](int v) { SetScoreValue(v); }, target, COUNT_SECONDS)->SetTarget(this);
+}
+
+void GamePlayUI::SetBest(int target) {
+    TweenEngine::To([this] { return bestScore; }, [this](int v) { SetBestValue(v); }, target, COUNT_SECONDS)
+        ->SetTarget(this);
+}
+
+void GamePlayUI::ResetScore() {
+    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    SetScore(0);
+    SetBest(bestScore);
+}
+
+void GamePlayUI::SettingClick() {
+    if (Data::isPauseGame || Data::isPlayEffect) return;
+    // The settings pop-up is not part of this build yet; opening nothing must not leave the
+    // game paused, so the flags are set only when there is a pop-up to open.
+    Log::Info("hhh SettingClick: no settings pop-up in this scene");
+}

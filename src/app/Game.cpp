@@ -1,10 +1,14 @@
 #include "app/Game.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/ScriptRunner.h"
 #include "platform/audio/AudioDevice.h"
+#include "play/AutoPlayer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Inspector.h"
 #include "platform/core/Log.h"
@@ -67,6 +71,10 @@ Game::Game(Options options) : opts(std::move(options)) {
     }
     Scenes::RegisterAll();
     ok = SceneManager::LoadSceneNow(opts.scene.empty() ? Scenes::Boot(opts.mode) : opts.scene);
+    if (ok && opts.autoplay) {
+        GameObject* player = GameObject::Create("AutoPlayer");
+        autoPlayer = player->AddComponent<AutoPlayer>();
+    }
 }
 
 Game::~Game() {
@@ -144,6 +152,9 @@ int Game::Run() {
             opts.seconds = 10;
         }
     }
+    if (AutoPlayer* player = autoPlayer.Get())
+        for (const auto& g : player->Summary()) std::printf("%s\n", AutoPlayer::Line(g).c_str());
+    std::fflush(stdout);
     if (!opts.screenshot.empty() && !Screenshot(opts.screenshot)) return 1;
     return script && script->Failures() > 0 ? 2 : 0;
 }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/Options.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Backend.h"
 
+class AutoPlayer;
 class ScriptRunner;
 
 /// The running game: one backend, the services, the scenes, and the frame loop.
@@ -44,4 +46,5 @@ private:
     bool ok = false;
     bool quitRequested = false;
     int scriptFailures = 0;
+    Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
 };

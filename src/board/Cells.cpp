@@ -154,3 +154,25 @@ float Cells::GetZIndex(int i, int j) const {
     const Transform* t = TransformOf(i, j);
     return t ? t->localPosition.z : 0.0f;
 }
+
+void Cells::DistinctLines(const std::vector<BPoint>& matrix, const char* caller, std::vector<int>& rows,
+                          std::vector<int>& columns) const {
+    rows.clear();
+    columns.clear();
+    for (const BPoint& p : matrix) {
+        if (!InRange(p.x, p.y, caller)) continue;
+        if (std::find(rows.begin(), rows.end(), p.x) == rows.end()) rows.push_back(p.x);
+        if (std::find(columns.begin(), columns.end(), p.y) == columns.end()) columns.push_back(p.y);
+    }
+}
+
+bool Cells::LineAll(bool isRow, int index, bool (*test)(const Cell&)) const {
+    const int n = static_cast<int>(cells.size());
+    if (n == 0) return false;
+    for (int k = 0; k < n; ++k) {
+        const Cell* cell = isRow ? cells[static_cast<size_t>(index)][static_cast<size_t>(k)].Get()
+                                 : cells[static_cast<size_t>(k)][static_cast<size_t>(index)].Get();
+        if (!cell || !test(*cell)) return false;
+    }
+    return true;
+}

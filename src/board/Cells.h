@@ -62,7 +62,69 @@ public:
     /// Local z of cell (i, j); 0 (logged) outside the board.
     float GetZIndex(int i, int j) const;
 
+    // Previews while a piece is dragged, and the only-move hint (CellsPreview.cpp).
+
+    /// Opacity of a placement-preview shadow, of 255.
+    static constexpr int SUGGEST_ALPHA = 111;
+    /// Placement preview: a faint shadow of jewel `idSprite` at `scale` over each cell of
+    /// `matrix`; nothing while input is paused.
+    void SetSuggests(float scale, const std::vector<BPoint>& matrix, int idSprite);
+    /// Line preview: marks `matrix` as about to be full, then every row and column through it
+    /// that would be complete shows cracks of colour `idSprite` (a crossing cell carries two).
+    void CheckAbilitySpriteCells(const std::vector<BPoint>& matrix, int idSprite);
+    /// Removes the line preview made for `matrix`: its cells are full again only if occupied,
+    /// and every cell of every row and column through it shows its own face; nothing for an empty list.
+    void ResetAbilitySpriteCells(const std::vector<BPoint>& matrix);
+    /// Only-move hint: one breathing marker over each cell of `matrix`, kept in listUnique.
+    void SetUnique(const std::vector<BPoint>& matrix);
+    /// Removes every only-move hint marker at once.
+    void ResetUnique();
+
+    // Line clearing and scoring (CellsLines.cpp).
+
+    /// Seconds of ripple per cell of distance from the placed square.
+    static constexpr float RIPPLE_STEP = 0.1f;
+    /// Volume of the praise sounds.
+    static constexpr float PRAISE_VOLUME = 0.6f;
+    /// Marks the rows and columns through the placed cells `matrix` that are now complete, then,
+    /// if any: the clear sound, the points (after the tutorial), the label in colour
+    /// `idTypeBlock`. A rocket in such a line sets Data::isHaveRocketFly. Returns the line count.
+    int CheckFullCells(const std::vector<BPoint>& matrix, int idTypeBlock);
+    /// Clears the marked cells at once, their effects rippling out from the placed cells
+    /// `matrix` in colour `idSprite`; every crack of the preview is destroyed first.
+    void EatCells(const std::vector<BPoint>& matrix, int idSprite);
+    /// Line bonus for `row` lines (72, 216, 432, 864, 1440 for 5 or more); 2 or more also play
+    /// the praise sound.
+    int GetScore(int row);
+    /// Line bonus for `row` lines, silently; anything outside 1 … 4 counts as 5 or more.
+    static int LineBonus(int row);
+    /// Praise sound for `row` lines; empty for one line (or fewer).
+    static const char* PraiseSound(int row);
+    /// Shows the label of a `row`-line clear in colour `idTypeBlock` at the average position of
+    /// the placed cells of `matrix` that lie in a cleared line; nothing when none does.
+    void SetLabelScore(const std::vector<BPoint>& matrix, int row, int idTypeBlock);
+    /// Empties cell (i, j) now; its break effect, shadow, mask and items follow after
+    /// 0.1 s × |delta| in colour `idSprite`. `isReset` has no effect.
+    void EatCell(int i, int j, int delta, int idSprite, bool isReset);
+    /// The delayed side of a cleared cell: the shadow that keeps the jewel seen until the ripple
+    /// reaches it, the mask off, a rocket on it fired, a bomb removed, a time bonus sent to the clock.
+    void SetActiveEffect(int idSprite, int i, int j, int delta);
+    /// Clears the whole board at once in each cell's own colour and plays the restart sound;
+    /// true if any cell was occupied.
+    bool EatCells();
+    /// Clears cell (i, j) at once in its own colour if it is occupied (a flying rocket passing);
+    /// no points, no line detection.
+    void EatCells(int i, int j);
+
 private:
     /// (i, j) lies on the board; logs `caller` otherwise.
     bool InRange(int i, int j, const char* caller) const;
+    /// The distinct rows and the distinct columns of `matrix`, each in order of first
+    /// appearance; points off the board are logged with `caller` and left out.
+    void DistinctLines(const std::vector<BPoint>& matrix, const char* caller, std::vector<int>& rows,
+                       std::vector<int>& columns) const;
+    /// Cell (i, j), on the board, is marked for clearing; false before the build.
+    bool IsMarked(int i, int j) const;
+    /// Every cell of row `index` (`isRow`) or of column `index` passes `test`; false before the build.
+    bool LineAll(bool isRow, int index, bool (*test)(const Cell&)) const;
 };

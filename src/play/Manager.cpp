@@ -1,7 +1,19 @@
 #include "play/Manager.h"
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
+#include "board/Block.h"
+#include "board/Cells.h"
 #include "board/Data.h"
+#include "platform/input/Input.h"
+#include "platform/input/Physics2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "presentation/MyResources.h"
+#include "screens/GamePlayUI.h"
+#include "store/PlayerPrefs.h"
+#include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -46,6 +58,7 @@ void Manager::Start() {
         DOAnchorPos(bottom2, {0, -131.6f}, 0.3f)->SetDelay(0.1f);
     }
     if (Data::idTypeGame == 11 && boomLayer) boomLayer->SetActive(true);
+    blocks.clear();
     score = 0;
     isSaveMe = false;
     isHighScore = false;
@@ -84,6 +97,237 @@ void Manager::EffectIn() {
 }
 
 void Manager::LoadScene() {
-    // The deal, the saved game and the tutorial come here.
-    Log::Info("hhh LoadScene mode " + std::to_string(Data::idTypeGame));
+    // A new game: the stored best, three pieces, the continue check. The saved game and the
+    // tutorial take this place when they exist.
+    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+    SpawBlock(3);
+    CheckAbilitiContinue();
+    Data::isPauseGame = false;
+    Data::isPlayEffect = false;
+    Data::idPopup = 0;
+    BlocksIn();
+}
+
+void Manager::Update() {
+    // Back key: with no pop-up open it opens the settings.
+    if (Input::GetKeyDown(KeyCode::Escape) && (Data::idPopup <= 0 || Data::idPopup > 11) && GamePlayUI::instance)
+        GamePlayUI::instance->SettingClick();
+    ReadTouch();
+}
+
+void Manager::ReadTouch() {
+    Vec2 position;
+    TouchPhase phase;
+    if (Input::touchSupported()) {
+        if (Input::touchCount() == 0) {
+            isBlockTouched = false;
+            return;
+        }
+        const Touch t = Input::GetTouch(0);
+        position = t.position;
+        phase = t.phase;
+    } else {
+        // The left mouse button stands in for a finger.
+        const Vec2 mouse = Input::mousePosition();
+        const Vec2 delta = mouse - Vec2{_lastMousePosition.x, _lastMousePosition.y};
+        if (Input::GetMouseButtonDown(0)) {
+            phase = TouchPhase::Began;
+        } else if (Input::GetMouseButton(0)) {
+            phase = delta.x * delta.x + delta.y * delta.y > 1 ? TouchPhase::Moved : TouchPhase::Stationary;
+        } else if (Input::GetMouseButtonUp(0)) {
+            phase = TouchPhase::Ended;
+        } else {
+            return;
+        }
+        position = mouse;
+        _lastMousePosition = {mouse.x, mouse.y, 0};
+    }
+    if (!cameraMain) return;
+    const Vec3 world = cameraMain->ScreenToWorldPoint(position);
+    const Vec2 point{world.x, world.y};
+
+    if (phase == TouchPhase::Began && !Data::isPauseGame) {
+        if (BoxCollider2D* hit = Physics2D::OverlapPoint(point, layerMask)) {
+            GameObject& o = hit->gameObject();
+            if (o.HasTagPart("ButtonSetting")) {
+                if (o.transform.localScale.y == 1.0f) {
+                    SoundManager::PlaySound("btn", 0.6f);
+                    DOScale(o.transform, 1.1f, 0.2f)->SetLoops(2, LoopType::Yoyo);
+                    if (GamePlayUI::instance) GamePlayUI::instance->SettingClick();
+                }
+            } else if (Block* block = o.GetComponent<Block>()) {
+                isBlockTouched = true;
+                blockTouched = block;
+                block->Down(point);
+            }
+        }
+    }
+    if (!isBlockTouched) return;
+    if (phase == TouchPhase::Moved)
+        if (Block* b = blockTouched.Get()) b->Drag(point);
+    if (isBlockTouched && (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)) {
+        if (Block* b = blockTouched.Get()) b->Up();
+        blockTouched = nullptr;
+        isBlockTouched = false;
+    }
+}
+
+std::vector<Block*> Manager::LiveBlocks() const {
+    std::vector<Block*> out;
+    for (const auto& ref : blocks)
+        if (Block* b = ref.Get(); b && !b->gameObject().isDestroying()) out.push_back(b);
+    return out;
+}
+
+void Manager::SpawBlock(int countMax) {
+    for (int s = 0; s < countMax; ++s) {
+        const int top = score < SCORE_SHAPE_12 ? 12 : score < SCORE_SHAPE_13 ? 13 : 14;
+        const int id = Random::Range(0, top);
+        const int jewel = Random::Range(0, 6);
+        if (Block* b = CreateBlock(id, s, jewel)) blocks.emplace_back(b);
+    }
+}
+
+Block* Manager::CreateBlock(int id, int idPosInBot, int idTypeJewel) {
+    if (id < 0 || id >= static_cast<int>(objectPrefabs.size()) || idPosInBot < 0 || idPosInBot > 2 || !bot) {
+        Log::Error("CreateBlock: no piece template " + std::to_string(id) + " for slot " + std::to_string(idPosInBot));
+        return nullptr;
+    }
+    GameObject* o = Instantiate(objectPrefabs[static_cast<size_t>(id)], &bot->gameObject);
+    Block* block = o ? o->GetComponent<Block>() : nullptr;
+    if (!block) return nullptr;
+    block->SetTransform(Data::POS_BLOCK_BOT[static_cast<size_t>(idPosInBot)] + 7, Vec3{Data::SCALE_BOT, Data::SCALE_BOT, Data::SCALE_BOT});
+    block->idPosInBot = idPosInBot;
+    block->idSprite = idTypeJewel;
+    block->id = id;
+    block->SetSprites();
+    return block;
+}
+
+void Manager::BlocksIn() {
+    for (Block* b : LiveBlocks()) DOMoveX(b->transform(), Data::POS_BLOCK_BOT[static_cast<size_t>(b->idPosInBot)], 0.5f);
+}
+
+void Manager::BlocksSort() {
+    int slot = 0;
+    for (Block* b : LiveBlocks()) b->idPosInBot = std::min(slot++, 2);
+    BlocksIn();
+}
+
+void Manager::RemoveBlock(Block* block) {
+    std::erase_if(blocks, [block](const Ref<Block>& r) { return r.Get() == block || !r; });
+}
+
+void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
+    RemoveBlock(block);
+    if (LiveBlocks().empty()) {
+        SpawBlock(countSpaw);
+        BlocksIn();
+    }
+    if (!Data::isHaveRocketFly) CheckAbilitiContinue();
+}
+
+void Manager::CheckAbilitiContinue() {
+    int fits = 0;
+    Block* lastFit = nullptr;
+    for (Block* b : LiveBlocks())
+        if (CheckAbilitiBlock(b)) {
+            ++fits;
+            lastFit = b;
+        }
+    if (fits > 0) {
+        if (fits == 1) SetUnique(lastFit);
+        return;
+    }
+    if (score >= 1) {
+        // Nothing fits. The revive offer and the end sequence come with the end-of-game screens;
+        // until then the no-move banner shows and input stops.
+        Data::isGameOver = true;
+        Data::isPauseGame = true;
+        SetTxtEnd(true, true);
+        return;
+    }
+    SpawBlock(3);
+    for (Block* b : LiveBlocks()) CheckAbilitiBlock(b);
+}
+
+bool Manager::CheckAbilitiBlock(Block* block) {
+    const int n = Data::MATRIX_N;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+                block->SetColors(true);
+                return true;
+            }
+        block->SetColors(false);
+    }
+    block->SetColors(false);
+    return false;
+}
+
+void Manager::SetUnique(Block* block) {
+    const int n = Data::MATRIX_N;
+    int count = 0, ui = 0, uj = 0;
+    for (int i = 0; i < n && count < 2; ++i)
+        for (int j = 0; j < n && count < 2; ++j)
+            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+                ++count;
+                ui = i;
+                uj = j;
+            }
+    if (count == 1 && Cells::instance) Cells::instance->SetUnique(block->GetMatrixWorld(ui, uj));
+}
+
+void Manager::SetScore(int points) {
+    score += points;
+    if (GamePlayUI::instance) GamePlayUI::instance->SetScore(score);
+    if (score > bestScore) {
+        bestScore = score;
+        isHighScore = true;
+        if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+    }
+}
+
+void Manager::SynchronizedBestScore(int best) {
+    bestScore = best;
+    if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+}
+
+void Manager::ResetBlock() {
+    for (const auto& ref : blocks)
+        if (Block* b = ref.Get()) Destroy(&b->gameObject());
+    blocks.clear();
+}
+
+void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
+    if (!spriteEnd) return;
+    spriteEnd->gameObject().SetActive(isActive);
+    if (!isActive || !MyResources::instance || MyResources::instance->endsName.size() < 3) return;
+    // Classic modes always say no move is left; the timed and bomb modes name their own end.
+    size_t banner = 0;
+    if (!isNoMove && Data::idTypeGame == 9) banner = 1;
+    if (!isNoMove && Data::idTypeGame == 11) banner = 2;
+    spriteEnd->sprite = MyResources::instance->endsName[banner];
+    spriteEnd->color.a = 0;
+    DOFade(spriteEnd, 1.0f, 0.3f);
+}
+
+int Manager::GetIDRotate(int id) const {
+    if (id <= 14) return id + 5;
+    if (id <= 19) return id - 15;
+    if (id <= 23) return id + 4;
+    if (id <= 27) return id - 4;
+    return id;
+}
+
+Block* Manager::RotateBlockGhost(Block* block) {
+    if (!block || block->id >= 28) return block;
+    return CreateBlock(GetIDRotate(block->id), block->idPosInBot, block->idSprite);
+}
+
+int Manager::GetDeltaId(int id) const {
+    if (id < 20) return 4;
+    if (id < 28) return 2;
+    return 1;
 }

@@ -1,14 +1,22 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
 
+class Block;
 class Camera;
 class GameObject;
 class Image;
 class SkeletonGraphic;
+class SpriteRenderer;
 class Transform;
 
-/// The play controller of the play scene: runs the intro, then starts the game.
+/// The play controller of the play scene: runs the intro, starts the game, reads the touch every
+/// frame and hands it to the touched piece, deals pieces, adds up the score and runs the continue
+/// check after every deal and placement.
 class Manager : public Component {
 public:
     /// The play controller of the loaded play scene.
@@ -16,16 +24,31 @@ public:
 
     /// Converts touch positions to world positions.
     Camera* cameraMain = nullptr;
+    /// The waiting pieces in the order they were dealt or restored. Pieces are destroyed when
+    /// placed or when the tray is cleared; entries read empty then.
+    std::vector<Ref<Block>> blocks;
     /// Score of the current game.
     int score = 0;
-    /// Best score of the current mode.
+    /// Best score of the current mode, raised live while the game beats it.
     int bestScore = 0;
+    /// End banner over the board.
+    SpriteRenderer* spriteEnd = nullptr;
     /// The revive has been offered in this game.
     bool isSaveMe = false;
     /// This game has raised the best score.
     bool isHighScore = false;
+    /// Placements since the last bomb.
+    int countStep = 0;
     /// Black cover that fades out at the scene start.
     Image* blackOut = nullptr;
+    /// Piece templates by shape id.
+    std::vector<Prefab> objectPrefabs;
+    /// A piece is held by the current touch.
+    bool isBlockTouched = false;
+    /// The held piece, or none.
+    Ref<Block> blockTouched;
+    /// Layers that the touch pick tests (bit per layer).
+    int layerMask = 0;
     /// The board's frame, slid into place by the intro.
     Transform* board = nullptr;
     /// The tray: parent of the waiting pieces.
@@ -38,10 +61,46 @@ public:
     SkeletonGraphic* mSkeletonGraphicBot2 = nullptr;
     /// Anchored position of the bottom decoration, read at start.
     Vec2 initTopPos;
+    /// Raised by every rocket and time-bonus draw; no rule reads it.
+    int countRocket = 0;
+    /// Mouse position of the previous frame, screen pixels.
+    Vec3 _lastMousePosition;
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     ~Manager() override;
+
+    /// Deals `countMax` new pieces into slots 0 … countMax − 1.
+    void SpawBlock(int countMax);
+    /// Makes one piece from template `id` for a slot and jewel, off-screen right of its slot.
+    Block* CreateBlock(int id, int idPosInBot, int idTypeJewel);
+    /// Slides every waiting piece to its slot.
+    void BlocksIn();
+    /// Renumbers the waiting pieces to slots 0, 1, … in list order and slides them there.
+    void BlocksSort();
+    /// Takes a piece out of the waiting list if it is there.
+    void RemoveBlock(Block* block);
+    /// What follows a placement: deal when the tray is empty, then the continue check.
+    void CheckAndCreateBlocks(Block* block, int countSpaw);
+    /// Greys pieces that fit nowhere, hints a single remaining move, ends the game when nothing fits.
+    void CheckAbilitiContinue();
+    /// Whether the piece has a legal placement; sets its tint.
+    bool CheckAbilitiBlock(Block* block);
+    /// Shows the only-move hint when the piece has exactly one legal placement.
+    void SetUnique(Block* block);
+    /// Adds points (the name notwithstanding) and raises the best score when beaten.
+    void SetScore(int points);
+    /// Adopts a higher best score reported by the score server.
+    void SynchronizedBestScore(int best);
+    /// Destroys every waiting piece and empties the list.
+    void ResetBlock();
+    /// Shows the end banner over the board: no move left, or the mode's own end.
+    void SetTxtEnd(bool isActive, bool isNoMove);
+    /// Rotation helpers over the shape-id families; nothing in the game calls them.
+    int GetIDRotate(int idCurrent) const;
+    Block* RotateBlockGhost(Block* block);
+    int GetDeltaId(int id) const;
 
     /// true: unfreeze the top and bottom decorations and restart their loop; false: freeze them.
     void PlaySkeletonGraphic(bool isPlay);
@@ -52,4 +111,10 @@ public:
 
     /// Seconds from the scene start to LoadScene on a board of side n.
     static float LoadDelay(int n) { return static_cast<float>(n - 1) * 0.1f + 1.5f; }
+    /// Points at which the deal unlocks the shapes 12 and 13.
+    static constexpr int SCORE_SHAPE_12 = 3000, SCORE_SHAPE_13 = 5000;
+
+private:
+    void ReadTouch();
+    std::vector<Block*> LiveBlocks() const;
 };

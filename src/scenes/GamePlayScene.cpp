@@ -16,6 +16,7 @@
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "scenes/Layout.h"
+#include "scenes/PieceTemplates.h"
 #include "scenes/Scenes.h"
 #include "scenes/Services.h"
 
@@ -103,7 +104,7 @@ void BuildHeader() {
         return t;
     };
     ui->txtScore = text("txtScore", {0, 4.78f, -1}, 0.78f, TextAnchor::MiddleCenter, Color::White());
-    ui->txtBest = text("txtBest", {-2.5f, 5.72f, -1}, 0.44f, TextAnchor::MiddleLeft, {1, 0.86f, 0.35f, 1});
+    ui->txtBest = text("txtBest", {-2.95f, 5.18f, -1}, 0.36f, TextAnchor::MiddleCenter, {1, 0.86f, 0.35f, 1});
     GameObject* crown = GameObject::Create("crown", header);
     crown->transform.localPosition = {-2.95f, 5.74f, -1};
     crown->transform.localScale = {0.75f, 0.75f, 1};
@@ -128,6 +129,12 @@ void BuildGamePlay(Scene&) {
     manager->cameraMain = camera->GetComponent<Camera>();
     BuildBoard(*manager);
     BuildHeader();
+    manager->objectPrefabs = PieceTemplates::Make();
+    manager->layerMask = Physics2D::LayerBit(PieceTemplates::LAYER_BLOCK) | Physics2D::LayerBit(LAYER_BUTTON);
+    GameObject* banner = GameObject::Create("spriteEnd");
+    banner->transform.localPosition = {0, 0.79f, -5};
+    manager->spriteEnd = banner->AddComponent<SpriteRenderer>();
+    banner->SetActive(false);
 #ifdef POLYGEM_HAS_BOARD_WORLD
     BoardWorld::Build();
 #endif

@@ -1,0 +1,213 @@
+#include "board/Block.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "board/Cells.h"
+#include "board/Data.h"
+#include "items/PoolCrack.h"
+#include "items/PoolsCellShadown.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/Shortcuts.h"
+#include "platform/time/TweenEngine.h"
+#include "play/Manager.h"
+#include "presentation/MyResources.h"
+#include "store/PlayerPrefs.h"
+
+void Block::Awake() {
+    trans.clear();
+    sprsBlockFront.clear();
+    for (const auto& child : gameObject().children()) {
+        auto* sr = child->GetComponent<SpriteRenderer>();
+        if (!sr) continue;
+        trans.push_back(&child->transform);
+        sprsBlockFront.push_back(sr);
+    }
+    // Templates are authored on a 0.85 grid; the board's spacing is the mode's.
+    for (Transform* t : trans) t->localPosition = t->localPosition * (Data::DISTANCE_BLOCK / Data::DISTANCE_BLOCK_ROOT);
+    mTranform = &transform();
+    posY = transform().position().y;
+    bPointFirstCurent = BPoint();
+    bPointFirst = BPoint();
+    matrixLocal.assign(trans.size(), BPoint());
+    SetMatrix();
+}
+
+void Block::Start() {
+    isEffectMove = false;
+    matrixWorld.assign(trans.size(), BPoint());
+    ScaleChild(0.9f);
+}
+
+void Block::SetMatrix() {
+    if (trans.empty() || Data::DISTANCE_BLOCK == 0) return;
+    const float a = transform().localScale.x;
+    const Vec3 o = trans[0]->position();
+    for (size_t k = 0; k < trans.size(); ++k) {
+        const Vec3 p = trans[k]->position();
+        matrixLocal[k] = BPoint(Mathf::RoundToInt((p.y - o.y) / (a * Data::DISTANCE_BLOCK)),
+                                Mathf::RoundToInt((p.x - o.x) / (a * Data::DISTANCE_BLOCK)), 1);
+    }
+}
+
+void Block::ScaleChild(float scale) {
+    const float s = scale * Data::scaleBlockTypeGame;
+    for (Transform* t : trans) t->localScale = {s, s, s};
+}
+
+void Block::SetTransform(float posX, Vec3 scale) {
+    transform().localPosition = {posX, 0, -2};
+    transform().localScale = scale;
+}
+
+void Block::SetSprites() {
+    const MyResources* res = MyResources::instance;
+    if (!res || idSprite < 0 || idSprite >= static_cast<int>(res->spriteCellFront.size())) return;
+    for (SpriteRenderer* sr : sprsBlockFront) sr->sprite = res->spriteCellFront[static_cast<size_t>(idSprite)];
+}
+
+void Block::SetColors(bool visible) {
+    isVisible = visible;
+    const float v = visible ? 1.0f : 120.0f / 255.0f;
+    for (SpriteRenderer* sr : sprsBlockFront) sr->color = {v, v, v, 1};
+}
+
+void Block::SetTransform(Vec3 pos, Vec3 scale) {
+    if (isEffectMove) {
+        transform().SetPosition(pos);
+        transform().localScale = scale;
+        return;
+    }
+    Ref<Block> self(this);
+    DOMove(transform(), pos, 0.1f)->OnComplete([self] {
+        if (self) self->isEffectMove = true;
+    });
+    DOScale(transform(), scale, 0.1f);
+}
+
+void Block::ReturnToTray() {
+    isEffectMove = false;
+    SetTransform(Vec3{Data::POS_BLOCK_BOT[static_cast<size_t>(std::clamp(idPosInBot, 0, 2))], posY, -2},
+                 Vec3{Data::SCALE_BOT, Data::SCALE_BOT, Data::SCALE_BOT});
+}
+
+void Block::ClearShadowsNow() {
+    if (PoolsCellShadown::instance) PoolsCellShadown::instance->PoolObjectChild();
+}
+
+BPoint Block::LocalToWorld(int k, int i, int j) const {
+    const BPoint& m = matrixLocal[static_cast<size_t>(k)];
+    return BPoint(i + m.x, j + m.y, 1);
+}
+
+std::vector<BPoint> Block::GetMatrixWorld(int i, int j) const {
+    std::vector<BPoint> out;
+    out.reserve(matrixLocal.size());
+    for (size_t k = 0; k < matrixLocal.size(); ++k) out.push_back(LocalToWorld(static_cast<int>(k), i, j));
+    return out;
+}
+
+bool Block::CheckAbilitiInMatrixChild(int k, int i, int j) const {
+    const BPoint p = LocalToWorld(k, i, j);
+    const int n = Data::MATRIX_N;
+    return p.x >= 0 && p.x < n && p.y >= 0 && p.y < n && Cells::instance && !Cells::instance->IsActiveCell(p.x, p.y);
+}
+
+bool Block::CheckAbilitiInMatrixBlock(int i, int j) const {
+    // The first three tutorial steps accept exactly one anchor cell, whatever the board holds.
+    if (Data::countHelp == 0) return i == 5 && j == 3;
+    if (Data::countHelp == 1) return i == 6 && j == 5;
+    if (Data::countHelp == 2) return i == 5 && j == 4;
+    for (size_t k = 0; k < matrixLocal.size(); ++k)
+        if (!CheckAbilitiInMatrixChild(static_cast<int>(k), i, j)) return false;
+    return !matrixLocal.empty();
+}
+
+void Block::SetMove() {
+    if (trans.empty() || !Cells::instance) return;
+    bPointFirst = Data::PosToMatrix(trans[0]->position());
+    if (bPointFirst.x == bPointFirstCurent.x && bPointFirst.y == bPointFirstCurent.y) return;
+    Cells::instance->ResetAbilitySpriteCells(matrixWorld);
+    if (PoolsCellShadown::instance) PoolsCellShadown::instance->ResetSuggest();
+    bPointFirstCurent = bPointFirst;
+    const int n = Data::MATRIX_N;
+    matrixWorld.resize(trans.size());
+    for (size_t k = 0; k < trans.size(); ++k) {
+        BPoint p = LocalToWorld(static_cast<int>(k), bPointFirst.x, bPointFirst.y);
+        p.x = std::clamp(p.x, 0, n - 1);
+        p.y = std::clamp(p.y, 0, n - 1);
+        matrixWorld[k] = p;
+    }
+    if (CheckAbilitiInMatrixBlock(bPointFirst.x, bPointFirst.y)) {
+        Cells::instance->SetSuggests(0.7f, matrixWorld, idSprite);
+        Cells::instance->CheckAbilitySpriteCells(matrixWorld, idSprite);
+    }
+}
+
+void Block::Down(Vec2 touchDown) {
+    isEffectMove = false;
+    if (Data::isPauseGame) {
+        ReturnToTray();
+        ClearShadowsNow();
+        return;
+    }
+    DOScale(transform(), Data::SCALE_MOVE, 0.1f);
+    Ref<Block> self(this);
+    DOMove(transform(), {touchDown.x, touchDown.y + PICK_OFFSET, transform().position().z}, 0.1f)->OnComplete([self] {
+        if (self) self->isEffectMove = true;
+    });
+    SetMove();
+}
+
+void Block::Drag(Vec2 touchInput) {
+    if (Data::isPauseGame) {
+        SetTransform(Vec3{Data::POS_BLOCK_BOT[static_cast<size_t>(std::clamp(idPosInBot, 0, 2))], posY, -2},
+                     Vec3{Data::SCALE_BOT, Data::SCALE_BOT, Data::SCALE_BOT});
+        ClearShadowsNow();
+        return;
+    }
+    if (!isEffectMove) return;
+    transform().SetPosition({touchInput.x, touchInput.y + PICK_OFFSET, transform().position().z});
+    SetMove();
+}
+
+void Block::Up() {
+    if (Data::isPauseGame) {
+        ReturnToTray();
+        ClearShadowsNow();
+        return;
+    }
+    if (PoolCrack::instance) PoolCrack::instance->PoolObject(true);
+    Cells* cells = Cells::instance;
+    Manager* manager = Manager::instance;
+    if (cells && CheckAbilitiInMatrixBlock(bPointFirst.x, bPointFirst.y)) {
+        SoundManager::PlayMove();
+        if (PoolsCellShadown::instance) PoolsCellShadown::instance->ResetSuggest();
+        cells->ResetUnique();
+        if (Data::countHelp > 3 && manager) manager->SetScore(static_cast<int>(trans.size()));
+        cells->SetActiveCells(true, idSprite, matrixWorld);
+        if (cells->CheckFullCells(matrixWorld, idSprite) > 0) cells->EatCells(matrixWorld, idSprite);
+        // Bombs, rockets and time bonuses appear here when the placement clears nothing.
+        if (Data::countHelp > 3) {
+            if (manager) manager->CheckAndCreateBlocks(this, 3);
+        } else {
+            Data::countHelp += 1;
+            Ref<Block> self(this);
+            TweenEngine::DelayedCall(1.0f, [self] {
+                if (Manager::instance) Manager::instance->CheckAndCreateBlocks(self.Get(), 3);
+            });
+            if (Data::countHelp == 4) {
+                Utilities::PlayerPrefs::SetInt(Data::KEY_HELP, 4);
+                Utilities::PlayerPrefs::Flush();
+            }
+        }
+        TweenEngine::Kill(&gameObject());
+        Destroy(&gameObject());
+        return;
+    }
+    isEffectMove = false;
+    SoundManager::PlaySound("move_bad", 0.8f);
+    ReturnToTray();
+    SetColors(isVisible);
+}

@@ -1,0 +1,197 @@
+// Line clearing and scoring: the lines a placement completes, their points, the label and praise,
+// the clear that ripples out from the placed piece, and the whole-board and single-cell clears.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "board/Cell.h"
+#include "board/Cells.h"
+#include "board/Data.h"
+#include "items/Bomb.h"
+#include "items/CellShadown.h"
+#include "items/PoolAddTime.h"
+#include "items/PoolCrack.h"
+#include "items/PoolsBomb.h"
+#include "items/PoolsCellShadown.h"
+#include "items/PoolsRocket.h"
+#include "items/Rocket.h"
+#include "items/ScoreAndEffect.h"
+#include "items/TimeAdd.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "play/Manager.h"
+
+namespace {
+/// The cell is occupied.
+bool Occupied(const Cell& cell) { return cell.Status() != Cell::EMPTY; }
+/// Tutorial steps are 0 … 3; points count only after them.
+bool TutorialOver() { return Data::countHelp > 3; }
+/// TEMPORARY until the play controller's SetScore lands.
+template <class M>
+void AddPoints(M& manager, int points) {
+    if constexpr (requires { manager.SetScore(points); })
+        manager.SetScore(points);
+    else
+        manager.score += points;
+}
+}  // namespace
+
+int Cells::LineBonus(int row) {
+    switch (row) {
+        case 1: return 72;
+        case 2: return 216;
+        case 3: return 432;
+        case 4: return 864;
+        default: return 1440;
+    }
+}
+
+const char* Cells::PraiseSound(int row) {
+    switch (row) {
+        case 1: return "";
+        case 2: return "sound_good";
+        case 3: return "sound_great";
+        case 4: return "sound_amazing";
+        default: return row < 1 ? "" : "sound_exilent";
+    }
+}
+
+int Cells::GetScore(int row) {
+    if (row < 1) Log::Warning("Cells::GetScore: " + std::to_string(row) + " lines; scoring as 5 or more");
+    const std::string praise = PraiseSound(row);
+    if (!praise.empty()) SoundManager::PlaySound(praise, PRAISE_VOLUME);
+    return LineBonus(row);
+}
+
+int Cells::CheckFullCells(const std::vector<BPoint>& matrix, int idTypeBlock) {
+    std::vector<int> rows, columns;
+    DistinctLines(matrix, "CheckFullCells", rows, columns);
+    const int n = static_cast<int>(cells.size());
+    int lines = 0;
+    auto mark = [&](int i, int j) {
+        Cell& cell = *cells[static_cast<size_t>(i)][static_cast<size_t>(j)];
+        cell.IsAbilityEat = true;
+        if (cell.IsRocket()) Data::isHaveRocketFly = true;
+    };
+    for (int r : rows) {
+        if (!LineAll(true, r, Occupied)) continue;
+        ++lines;
+        for (int j = 0; j < n; ++j) mark(r, j);
+    }
+    for (int c : columns) {
+        if (!LineAll(false, c, Occupied)) continue;
+        ++lines;
+        for (int i = 0; i < n; ++i) mark(i, c);
+    }
+    if (lines == 0) return 0;
+    SoundManager::PlayErase();
+    // The praise plays once per clear: the label below reads the bonus silently.
+    const int bonus = GetScore(lines);
+    if (TutorialOver()) {
+        if (Manager* manager = Manager::instance)
+            AddPoints(*manager, bonus);
+        else
+            Log::Warning("Cells::CheckFullCells: no play controller to take " + std::to_string(bonus) + " points");
+    }
+    SetLabelScore(matrix, lines, idTypeBlock);
+    return lines;
+}
+
+void Cells::SetLabelScore(const std::vector<BPoint>& matrix, int row, int idTypeBlock) {
+    Vec3 sum{0, 0, 0};
+    int count = 0;
+    for (const BPoint& p : matrix) {
+        const Cell* cell = GetCell(p.x, p.y);
+        if (!cell || !cell->IsAbilityEat) continue;
+        sum = sum + cell->transform().position();
+        ++count;
+    }
+    if (count == 0) return;
+    const float x = sum.x / static_cast<float>(count);
+    const float y = sum.y / static_cast<float>(count);
+    if (Manager* manager = Manager::instance) manager->PlaySkeletonGraphic(true);
+    if (ScoreAndEffect* label = ScoreAndEffect::instance)
+        label->SetActive(row, idTypeBlock, {x, y, -3}, LineBonus(row));
+    else
+        Log::Error("Cells::SetLabelScore: no score pop-up in the scene");
+}
+
+bool Cells::IsMarked(int i, int j) const {
+    const Cell* cell = cells[static_cast<size_t>(i)][static_cast<size_t>(j)].Get();
+    return cell && cell->IsAbilityEat;
+}
+
+void Cells::EatCells(const std::vector<BPoint>& matrix, int idSprite) {
+    if (PoolCrack* cracks = PoolCrack::instance) cracks->PoolObject(true);
+    const int n = static_cast<int>(cells.size());
+    for (const BPoint& p : matrix) {
+        if (!InRange(p.x, p.y, "EatCells")) continue;
+        const int r = p.x, c = p.y;
+        // EatCell clears the mark, so the first placed square to reach a cell sets its delay.
+        for (int j = 0; j < n; ++j)
+            if (IsMarked(r, j)) EatCell(r, j, c - j, idSprite, false);
+        for (int i = 0; i < n; ++i)
+            if (IsMarked(i, c)) EatCell(i, c, r - i, idSprite, false);
+    }
+}
+
+void Cells::EatCell(int i, int j, int delta, int idSprite, bool isReset) {
+    Cell* cell = GetCell(i, j);
+    if (!cell) return;
+    SetActiveCell(false, 0, 0, i, j);
+    cell->isAbilityFull = false;
+    cell->IsAbilityEat = false;
+    cell->EatEffect(idSprite, delta, i, j, isReset);
+    SetActiveEffect(idSprite, i, j, delta);
+}
+
+void Cells::SetActiveEffect(int idSprite, int i, int j, int delta) {
+    Cell* cell = GetCell(i, j);
+    if (!cell) return;
+    const float wait = RIPPLE_STEP * static_cast<float>(std::abs(delta));
+    if (PoolsCellShadown* shadows = PoolsCellShadown::instance)
+        if (CellShadown* shadow = shadows->GetObjectForType("CellShadown", false, true, false)) {
+            shadow->SetSprite(idSprite, Color::White());
+            shadow->SetTranform(1, cell->transform().position(), delta);
+        }
+    cell->SetSpriteMask(false, wait);
+    // Copies: firing or removing an item with no delay takes it out of its list at once.
+    if (PoolsRocket* rockets = PoolsRocket::instance) {
+        const std::vector<Ref<Rocket>> onBoard = rockets->pooledObjects;
+        for (const Ref<Rocket>& rocket : onBoard)
+            if (rocket && rocket->CheckVisible(i, j)) rocket->SetInvisible(delta);
+    }
+    if (Data::idTypeGame == 11)
+        if (PoolsBomb* bombs = PoolsBomb::instance) {
+            const std::vector<Ref<Bomb>> live = bombs->listBomb;
+            for (const Ref<Bomb>& bomb : live)
+                if (bomb && bomb->CheckVisible(i, j)) bombs->PoolObject(bomb.Get(), wait);
+        }
+    if (Data::idTypeGame == 9)
+        if (PoolAddTime* bonuses = PoolAddTime::instance) {
+            const std::vector<Ref<TimeAdd>> live = bonuses->listAddTime;
+            for (const Ref<TimeAdd>& bonus : live)
+                if (bonus && bonus->CheckVisible(i, j)) bonuses->PoolObject(bonus.Get(), wait);
+        }
+}
+
+bool Cells::EatCells() {
+    bool any = false;
+    const int n = static_cast<int>(cells.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const Cell* cell = cells[static_cast<size_t>(i)][static_cast<size_t>(j)].Get();
+            if (!cell || !Occupied(*cell)) continue;
+            any = true;
+            EatCell(i, j, 0, cell->IdSprite, true);
+        }
+    SoundManager::PlayRestartGame();
+    return any;
+}
+
+void Cells::EatCells(int i, int j) {
+    const Cell* cell = GetCell(i, j);
+    if (cell && Occupied(*cell)) EatCell(i, j, 0, cell->IdSprite, false);
+}

@@ -1,0 +1,174 @@
+#include "play/AutoPlayer.h"
+
+#include <algorithm>
+
+#include "board/Block.h"
+#include "board/Cells.h"
+#include "board/Data.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "play/Manager.h"
+
+namespace {
+/// The board after a hypothetical placement: occupancy, then lines cleared and the free-cell
+/// perimeter (a smaller perimeter means a more compact, more open board).
+struct Outcome {
+    int lines = 0;
+    int perimeter = 0;
+};
+
+Outcome Evaluate(const Block& b, int ai, int aj) {
+    const int n = Data::MATRIX_N;
+    std::vector<char> full(static_cast<size_t>(n * n), 0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) full[static_cast<size_t>(i * n + j)] = Cells::instance->IsActiveCell(i, j);
+    for (const BPoint& p : b.GetMatrixWorld(ai, aj)) full[static_cast<size_t>(p.x * n + p.y)] = 1;
+    std::vector<char> rowFull(static_cast<size_t>(n), 1), colFull(static_cast<size_t>(n), 1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!full[static_cast<size_t>(i * n + j)]) rowFull[static_cast<size_t>(i)] = colFull[static_cast<size_t>(j)] = 0;
+    Outcome o;
+    for (int k = 0; k < n; ++k) o.lines += rowFull[static_cast<size_t>(k)] + colFull[static_cast<size_t>(k)];
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (rowFull[static_cast<size_t>(i)] || colFull[static_cast<size_t>(j)]) full[static_cast<size_t>(i * n + j)] = 0;
+    auto occupied = [&](int i, int j) { return i < 0 || j < 0 || i >= n || j >= n || full[static_cast<size_t>(i * n + j)]; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!full[static_cast<size_t>(i * n + j)])
+                o.perimeter += occupied(i - 1, j) + occupied(i + 1, j) + occupied(i, j - 1) + occupied(i, j + 1);
+    return o;
+}
+}  // namespace
+
+void AutoPlayer::Awake() { SceneManager::DontDestroyOnLoad(&gameObject()); }
+
+std::string AutoPlayer::Line(const Game& g) {
+    return "game mode=" + std::to_string(g.mode) + " placements=" + std::to_string(g.placements) +
+           " lines=" + std::to_string(g.lines) + " score=" + std::to_string(g.score) + " end=" + g.end;
+}
+
+std::vector<AutoPlayer::Game> AutoPlayer::Summary() const {
+    std::vector<Game> out = games;
+    if (gameRunning) {
+        Game g = current;
+        if (Manager::instance) g.score = Manager::instance->score;
+        out.push_back(g);
+    }
+    return out;
+}
+
+void AutoPlayer::FinishGame(const std::string& end) {
+    current.end = end;
+    if (Manager::instance) current.score = Manager::instance->score;
+    games.push_back(current);
+    gameRunning = false;
+}
+
+Vec2 AutoPlayer::Screen(Vec3 world) const {
+    const Camera* cam = Camera::main();
+    return cam ? cam->WorldToScreenPoint(world) : Vec2{};
+}
+
+AutoPlayer::Move AutoPlayer::Choose() const {
+    Move best;
+    int bestValue = 0;
+    const int n = Data::MATRIX_N;
+    for (const auto& ref : Manager::instance->blocks) {
+        Block* b = ref.Get();
+        if (!b || b->gameObject().isDestroying() || !b->isVisible) continue;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                if (!b->CheckAbilitiInMatrixBlock(i, j)) continue;
+                const Outcome o = Evaluate(*b, i, j);
+                const int value = o.lines * 1000 - o.perimeter;
+                if (!best.found || value > bestValue) {
+                    best = Move{b, i, j, o.lines, true};
+                    bestValue = value;
+                }
+            }
+        // Like a quick human player: the first piece that fits is played, at its best spot.
+        if (best.found) break;
+    }
+    return best;
+}
+
+void AutoPlayer::Update() {
+    Manager* m = Manager::instance;
+    if (!m || !Cells::instance) return;
+    if (!gameRunning && !Data::isGameOver) {
+        current = Game{};
+        current.mode = Data::idTypeGame;
+        gameRunning = true;
+        phase = Phase::Idle;
+    }
+    const float dt = Time::unscaledDeltaTime();
+    clock += dt;
+    switch (phase) {
+        case Phase::Idle: {
+            if (Data::isGameOver) {
+                if (gameRunning) FinishGame("nomove");
+                phase = Phase::Ended;
+                clock = 0;
+                return;
+            }
+            if (Data::isPauseGame || clock < 0.1f) return;
+            move = Choose();
+            Block* b = move.block.Get();
+            if (!move.found || !b) return;
+            from = b->transform().position();
+            Input::FeedPointerDown(Screen(from));
+            phase = Phase::Lifting;
+            clock = 0;
+            return;
+        }
+        case Phase::Lifting: {
+            Block* b = move.block.Get();
+            if (!b) {
+                phase = Phase::Idle;
+                return;
+            }
+            if (!b->isEffectMove) return;
+            // Where the finger must be for the anchor square to sit on the target cell.
+            const float s = b->transform().localScale.x;
+            const Vec3 anchor = b->trans.empty() ? Vec3{} : b->trans[0]->localPosition;
+            const Vec3 cell = Data::MatrixToPos(move.i, move.j);
+            to = {cell.x - anchor.x * s, cell.y - anchor.y * s - Block::PICK_OFFSET, 0};
+            from = b->transform().position() - Vec3{0, Block::PICK_OFFSET, 0};
+            phase = Phase::Dragging;
+            clock = 0;
+            return;
+        }
+        case Phase::Dragging: {
+            const float t = std::min(1.0f, clock / DRAG_SECONDS);
+            const float e = t * t * (3 - 2 * t);
+            Input::FeedPointerMove(Screen(Mathf::Lerp(from, to, e)));
+            if (t < 1) return;
+            Input::FeedPointerUp(Screen(to));
+            ++current.placements;
+            current.lines += move.lines;
+            phase = Phase::Settling;
+            clock = 0;
+            return;
+        }
+        case Phase::Settling:
+            if (clock >= 0.15f) {
+                phase = Phase::Idle;
+                clock = 0;
+            }
+            return;
+        case Phase::Ended:
+            // Until the end-of-game screens exist, a finished game is replayed by reloading the scene.
+            if (clock >= 1.5f) {
+                Data::isGameOver = false;
+                Data::isPauseGame = false;
+                SceneManager::LoadScene(SceneManager::ActiveSceneName());
+                phase = Phase::Idle;
+                clock = 0;
+            }
+            return;
+    }
+}

@@ -98,7 +98,7 @@ public:
     int GetScore(int row);
     /// Line bonus for `row` lines, silently; anything outside 1 … 4 counts as 5 or more.
     static int LineBonus(int row);
-    /// Praise sound for `row` lines; empty for one line (or fewer).
+    /// Praise sound for `row` lines; empty for one line and for a count below 1.
     static const char* PraiseSound(int row);
     /// Shows the label of a `row`-line clear in colour `idTypeBlock` at the average position of
     /// the placed cells of `matrix` that lie in a cleared line; nothing when none does.

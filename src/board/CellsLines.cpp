@@ -28,14 +28,6 @@ namespace {
 bool Occupied(const Cell& cell) { return cell.Status() != Cell::EMPTY; }
 /// Tutorial steps are 0 … 3; points count only after them.
 bool TutorialOver() { return Data::countHelp > 3; }
-/// TEMPORARY until the play controller's SetScore lands.
-template <class M>
-void AddPoints(M& manager, int points) {
-    if constexpr (requires { manager.SetScore(points); })
-        manager.SetScore(points);
-    else
-        manager.score += points;
-}
 }  // namespace
 
 int Cells::LineBonus(int row) {
@@ -59,7 +51,7 @@ const char* Cells::PraiseSound(int row) {
 }
 
 int Cells::GetScore(int row) {
-    if (row < 1) Log::Warning("Cells::GetScore: " + std::to_string(row) + " lines; scoring as 5 or more");
+    if (row < 1) Log::Warning("Cells::GetScore: " + std::to_string(row) + " lines; scoring as 5 or more, without praise");
     const std::string praise = PraiseSound(row);
     if (!praise.empty()) SoundManager::PlaySound(praise, PRAISE_VOLUME);
     return LineBonus(row);
@@ -91,7 +83,7 @@ int Cells::CheckFullCells(const std::vector<BPoint>& matrix, int idTypeBlock) {
     const int bonus = GetScore(lines);
     if (TutorialOver()) {
         if (Manager* manager = Manager::instance)
-            AddPoints(*manager, bonus);
+            manager->SetScore(bonus);
         else
             Log::Warning("Cells::CheckFullCells: no play controller to take " + std::to_string(bonus) + " points");
     }

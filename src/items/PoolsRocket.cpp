@@ -14,14 +14,6 @@
 PoolsRocket* PoolsRocket::instance = nullptr;
 
 namespace {
-/// Runs the play controller's continue check, once the controller offers one.
-template <class Controller>
-void RunContinueCheck(Controller* manager) {
-    if constexpr (requires { manager->CheckAbilitiContinue(); }) {
-        if (manager) manager->CheckAbilitiContinue();
-    }
-}
-
 template <class T>
 T* MakeItem(const Prefab& prefab, GameObject& parent, std::vector<Ref<T>>& list, const char* what) {
     GameObject* made = Instantiate(prefab, &parent);
@@ -82,7 +74,7 @@ void PoolsRocket::PoolObject(RocketFly* fly) {
     Destroy(&fly->gameObject());
     if (!rocketFlyObjects.empty()) return;
     Data::isHaveRocketFly = false;
-    RunContinueCheck(Manager::instance);
+    if (Manager::instance) Manager::instance->CheckAbilitiContinue();
 }
 
 void PoolsRocket::PoolObject() {

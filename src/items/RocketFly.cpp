@@ -8,16 +8,6 @@
 #include "platform/time/Shortcuts.h"
 #include "platform/time/TweenEngine.h"
 
-namespace {
-/// Clears cell (row, column) on the board once the board can clear single cells.
-template <class Board>
-void EatCell(Board* board, int row, int column) {
-    if constexpr (requires { board->EatCells(row, column); }) {
-        if (board) board->EatCells(row, column);
-    }
-}
-}  // namespace
-
 void RocketFly::Awake() { mTransform = &transform(); }
 
 void RocketFly::SetTranform(Vec3 position, int i, int j, int z) {
@@ -56,6 +46,6 @@ void RocketFly::ClearCells() {
     const int index = Mathf::RoundToInt(along / Data::DISTANCE_BLOCK);
     PCurrent = index;
     if (index == PPre || index < 0 || index >= Data::MATRIX_N) return;
-    EatCell(Cells::instance, vertical ? index : IRocket, vertical ? JRocket : index);
+    if (Cells::instance) Cells::instance->EatCells(vertical ? index : IRocket, vertical ? JRocket : index);
     PPre = PCurrent;
 }

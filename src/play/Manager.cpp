@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Inspector.h"
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
@@ -31,9 +32,52 @@ namespace {
 RectTransform* RectOf(SkeletonGraphic* g) { return g ? g->gameObject().GetComponent<RectTransform>() : nullptr; }
 }  // namespace
 
+namespace {
+nlohmann::ordered_json BlockJson(const Block& b) {
+    nlohmann::ordered_json squares = nlohmann::ordered_json::array(), matrix = nlohmann::ordered_json::array();
+    for (const Transform* t : b.trans) squares.push_back({t->localPosition.x, t->localPosition.y});
+    for (const BPoint& p : b.matrixLocal) matrix.push_back({p.x, p.y});
+    const Vec3 pos = b.transform().position();
+    return {{"id", b.id},           {"idPosInBot", b.idPosInBot}, {"idSprite", b.idSprite},
+            {"isVisible", b.isVisible}, {"position", {pos.x, pos.y, pos.z}}, {"scale", b.transform().localScale.x},
+            {"squares", squares},   {"matrixLocal", matrix}};
+}
+
+/// The play state for scripts and tests.
+void RegisterDump() {
+    Inspector::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
+    Inspector::Register("score", [] { return nlohmann::ordered_json(Manager::instance ? Manager::instance->score : 0); });
+    Inspector::Register("bestScore",
+                        [] { return nlohmann::ordered_json(Manager::instance ? Manager::instance->bestScore : 0); });
+    Inspector::Register("data", [] {
+        return nlohmann::ordered_json{{"isPauseGame", Data::isPauseGame}, {"isGameOver", Data::isGameOver},
+                                      {"isPlayEffect", Data::isPlayEffect}, {"idPopup", Data::idPopup},
+                                      {"countHelp", Data::countHelp},   {"isHaveRocketFly", Data::isHaveRocketFly}};
+    });
+    Inspector::Register("blocks", [] {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        if (Manager::instance)
+            for (const auto& ref : Manager::instance->blocks)
+                if (const Block* b = ref.Get()) out.push_back(BlockJson(*b));
+        return out;
+    });
+    Inspector::Register("unique", [] {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        if (Cells::instance)
+            for (const auto& marker : Cells::instance->listUnique)
+                if (GameObject* m = marker.Get()) {
+                    const BPoint p = Data::PosToMatrix(m->transform.position());
+                    out.push_back({p.x, p.y});
+                }
+        return out;
+    });
+}
+}  // namespace
+
 void Manager::Awake() {
     if (!ClaimSingleInstance(instance, this)) return;
     Time::SetTargetFrameRate(60);
+    RegisterDump();
 }
 
 Manager::~Manager() { ReleaseSingleInstance(instance, this); }

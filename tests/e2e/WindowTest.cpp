@@ -129,6 +129,36 @@ TEST(EndToEnd, HeadlessScriptWritesScreenshotAndDump) {
     EXPECT_NE(text.str().find("\"frame\""), std::string::npos);
 }
 
+TEST(EndToEnd, HeadlessAutoplayPlaysCleanGamesInEachClassicMode) {
+    for (int mode : {8, 10}) {
+        TempDir dir;
+        const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --autoplay --seconds 45 --seed 7 --mode " +
+                                std::to_string(mode) + " --data-dir " + dir.path() + " >" + dir.File("out.txt") + " 2>" +
+                                dir.File("err.txt");
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << "mode " << mode;
+        std::ifstream out(dir.File("out.txt"));
+        int games = 0, placements = 0;
+        for (std::string line; std::getline(out, line);) {
+            int m = 0, p = 0, l = 0, s = 0;
+            char end[16] = {};
+            ASSERT_EQ(std::sscanf(line.c_str(), "game mode=%d placements=%d lines=%d score=%d end=%15s", &m, &p, &l, &s, end), 5)
+                << line;
+            EXPECT_EQ(m, mode);
+            EXPECT_TRUE(std::string(end) == "nomove" || std::string(end) == "quit") << line;
+            EXPECT_GE(s, p) << "every placement scores at least one point";
+            ++games;
+            placements += p;
+        }
+        EXPECT_GE(games, 1);
+        EXPECT_GT(placements, 20) << "the player keeps placing pieces";
+        std::ifstream err(dir.File("err.txt"));
+        for (std::string line; std::getline(err, line);) {
+            EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+            EXPECT_NE(line.rfind("E ", 0), 0u) << line;
+        }
+    }
+}
+
 TEST(EndToEnd, BadArgumentsAndBadScriptLinesFail) {
     TempDir dir;
     EXPECT_NE(std::system((std::string(POLYGEM_BINARY) + " --seed x >/dev/null 2>&1").c_str()), 0);

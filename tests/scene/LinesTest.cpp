@@ -21,6 +21,7 @@
 #include "items/ScoreAndEffect.h"
 #include "items/TimeAdd.h"
 #include "platform/core/Transform.h"
+#include "play/Manager.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -78,6 +79,13 @@ protected:
     }
     static TextMesh& LabelText(int id) { return *ScoreAndEffect::instance->txtScores[static_cast<size_t>(id)]; }
     static GameObject& Label(int id) { return *ScoreAndEffect::instance->scores[static_cast<size_t>(id)]; }
+    /// A play controller in the scene to take the points, holding `score` already; its Start
+    /// never runs because no frame follows in the tests that use it.
+    static Manager& Controller(int score) {
+        auto* manager = GameObject::Create("Manager")->AddComponent<Manager>();
+        manager->score = score;
+        return *manager;
+    }
 
     int savedHelp = 0;
 };
@@ -94,6 +102,8 @@ struct ScoreCase {
     std::vector<BPoint> labelOver;    ///< The placed squares that lie in a cleared line.
 };
 
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+
 class LinesScore : public LinesWorld, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(LinesScore, PlacementScoresItsLinesAndLabelsThemOverItsSquaresInThem) {
@@ -101,8 +111,11 @@ TEST_P(LinesScore, PlacementScoresItsLinesAndLabelsThemOverItsSquaresInThem) {
     LoadBuilt(c.mode);
     Prepare(c.rows, c.columns, c.placed);
     Cells& board = *Cells::instance;
+    const int squares = static_cast<int>(c.placed.size());
+    Manager& manager = Controller(squares);  // the piece has added a point per square
 
     EXPECT_EQ(board.CheckFullCells(c.placed, PIECE), c.lines);
+    EXPECT_EQ(manager.score, squares + c.bonus);
     std::vector<std::string> expected{"JewelExplose1"};
     if (*c.praise) expected.emplace_back(c.praise);
     EXPECT_EQ(Sounds(), expected) << "the clear sound, then the praise once";
@@ -165,7 +178,9 @@ TEST_F(LinesWorld, DuringTheTutorialTheLabelStillShowsTheBonusAndPraisesOnce) {
     Data::countHelp = 2;
     LoadBuilt(8);
     Prepare({4}, {6}, {{4, 6, 1}, {5, 6, 1}});
+    const Manager& manager = Controller(0);
     EXPECT_EQ(Cells::instance->CheckFullCells({{4, 6, 1}, {5, 6, 1}}, PIECE), 2);
+    EXPECT_EQ(manager.score, 0) << "no points in the tutorial";
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"JewelExplose1", "sound_good"}));
     EXPECT_EQ(LabelText(PIECE).text, "216");
 }
@@ -178,6 +193,8 @@ struct RippleCase {
     int i, j;
     double seconds;  ///< 0.1 s per cell of distance.
 };
+
+void PrintTo(const RippleCase& c, std::ostream* os) { *os << c.name; }
 
 class LinesRipple : public LinesWorld, public ::testing::WithParamInterface<RippleCase> {};
 
@@ -230,6 +247,8 @@ struct ItemCase {
     int status;
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
 class LinesItems : public LinesWorld, public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(LinesItems, ItemOnAClearedCellReactsAtItsRippleMoment) {
@@ -252,13 +271,23 @@ TEST_P(LinesItems, ItemOnAClearedCellReactsAtItsRippleMoment) {
     EXPECT_EQ(Data::isHaveRocketFly, c.status == Cell::ROCKET) << "set while the lines are found";
     board.EatCells(placed, PIECE);
     Sounds();
-    if (bomb) EXPECT_TRUE(bomb->IsEat) << "defused at once";
-    if (bonus) EXPECT_TRUE(bonus->IsEat) << "stops counting at once";
+    if (bomb) {
+        EXPECT_TRUE(bomb->IsEat) << "defused at once";
+    }
+    if (bonus) {
+        EXPECT_TRUE(bonus->IsEat) << "stops counting at once";
+    }
 
     Advance(0.26);
-    if (rocket) EXPECT_TRUE(PoolsRocket::instance->rocketFlyObjects.empty());
-    if (bomb) EXPECT_EQ(PoolsBomb::instance->listBomb.size(), 1u);
-    if (bonus) EXPECT_NEAR(bonus->transform().position().y, at.y, 1e-5);
+    if (rocket) {
+        EXPECT_TRUE(PoolsRocket::instance->rocketFlyObjects.empty());
+    }
+    if (bomb) {
+        EXPECT_EQ(PoolsBomb::instance->listBomb.size(), 1u);
+    }
+    if (bonus) {
+        EXPECT_NEAR(bonus->transform().position().y, at.y, 1e-5);
+    }
     EXPECT_TRUE(Sounds().empty());
 
     Advance(0.3);
@@ -270,7 +299,9 @@ TEST_P(LinesItems, ItemOnAClearedCellReactsAtItsRippleMoment) {
         EXPECT_TRUE(PoolsBomb::instance->listBomb.empty());
         EXPECT_EQ(Sounds(), std::vector<std::string>{"boomEat"});
     }
-    if (bonus) EXPECT_GT(bonus->transform().position().y, at.y + 0.1f) << "on its way to the clock";
+    if (bonus) {
+        EXPECT_GT(bonus->transform().position().y, at.y + 0.1f) << "on its way to the clock";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LinesItems,

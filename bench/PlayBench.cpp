@@ -1,0 +1,62 @@
+// The continue check and the drag previews on a nearly full 10 × 10 board, and the logic cost of
+// one frame while a piece is dragged across cells.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/Game.h"
+#include "board/Block.h"
+#include "board/Cells.h"
+#include "board/Data.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "play/Manager.h"
+
+#ifndef POLYGEM_DEFAULT_ASSETS
+#define POLYGEM_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+
+/// A headless game in mode 10 whose board is full but for a scattered few cells.
+std::unique_ptr<Game> NearlyFullBoard() {
+    Options o;
+    o.headless = true;
+    o.mode = 10;
+    o.seed = 11;
+    o.assetsDir = POLYGEM_DEFAULT_ASSETS;
+    o.dataDir = (std::filesystem::temp_directory_path() / "polygem-bench-play").string();
+    auto game = std::make_unique<Game>(o);
+    game->Advance(3.2);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            if ((i * 7 + j * 3) % 11 != 0) Cells::instance->SetActiveCell(true, (i + j) % 6, 1, i, j);
+    return game;
+}
+
+void BM_ContinueCheckNearlyFull(benchmark::State& state) {
+    auto game = NearlyFullBoard();
+    for (auto _ : state) Manager::instance->CheckAbilitiContinue();
+}
+BENCHMARK(BM_ContinueCheckNearlyFull)->Unit(benchmark::kMicrosecond);
+
+void BM_DragFrameLogic(benchmark::State& state) {
+    auto game = NearlyFullBoard();
+    // Clear the top rows so the dragged piece previews placements and lines as it moves.
+    for (int i = 6; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) Cells::instance->SetActiveCell(false, 0, 0, i, j);
+    Block* b = Manager::instance->blocks.front().Get();
+    const Camera* cam = Camera::main();
+    Input::FeedPointerDown(cam->WorldToScreenPoint(b->transform().position()));
+    game->Advance(0.2);
+    int step = 0;
+    for (auto _ : state) {
+        const Vec3 cell = Data::MatrixToPos(7, step++ % 10);
+        Input::FeedPointerMove(cam->WorldToScreenPoint({cell.x, cell.y - Block::PICK_OFFSET, 0}));
+        game->Frame(Game::FRAME);
+    }
+}
+BENCHMARK(BM_DragFrameLogic)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

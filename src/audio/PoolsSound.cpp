@@ -45,13 +45,8 @@ Sound* PoolsSound::GetObjectForType(const std::string&, bool onlyPooled, bool is
         player->gameObject().SetActive(true);
     } else {
         if (onlyPooled) return nullptr;
-        GameObject* made = Instantiate(objectPrefab);
-        player = made ? made->GetComponent<Sound>() : nullptr;
-        if (!player) {
-            Log::Error("PoolsSound: the player template has no Sound");
-            if (made) Destroy(made);
-            return nullptr;
-        }
+        player = InstantiateComponent<Sound>(objectPrefab, nullptr, "PoolsSound");
+        if (!player) return nullptr;
     }
     if (isParent) player->gameObject().SetParent(&gameObject());
     return player;

@@ -17,13 +17,8 @@ PoolAddTime::~PoolAddTime() {
 }
 
 TimeAdd* PoolAddTime::GetObjectForType() {
-    GameObject* made = Instantiate(objectPrefab, &gameObject());
-    TimeAdd* bonus = made ? made->GetComponent<TimeAdd>() : nullptr;
-    if (!bonus) {
-        Log::Error("PoolAddTime: the time bonus template has no TimeAdd");
-        if (made) Destroy(made);
-        return nullptr;
-    }
+    TimeAdd* bonus = InstantiateComponent<TimeAdd>(objectPrefab, &gameObject(), "PoolAddTime");
+    if (!bonus) return nullptr;
     listAddTime.emplace_back(bonus);
     return bonus;
 }

@@ -25,13 +25,8 @@ CrackController* PoolCrack::GetObjectForType(bool onlyPooled, bool isParent) {
         crack->gameObject().SetActive(true);
     } else {
         if (onlyPooled) return nullptr;
-        GameObject* made = Instantiate(objectPrefab);
-        crack = made ? made->GetComponent<CrackController>() : nullptr;
-        if (!crack) {
-            Log::Error("PoolCrack: the crack template has no CrackController");
-            if (made) Destroy(made);
-            return nullptr;
-        }
+        crack = InstantiateComponent<CrackController>(objectPrefab, nullptr, "PoolCrack");
+        if (!crack) return nullptr;
     }
     if (isParent) crack->gameObject().SetParent(&gameObject());
     currentObjects.emplace_back(crack);

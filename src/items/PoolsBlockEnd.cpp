@@ -15,13 +15,8 @@ PoolsBlockEnd::~PoolsBlockEnd() {
 }
 
 BlockEndGame* PoolsBlockEnd::GetObjectForType() {
-    GameObject* made = Instantiate(objectPrefab, &gameObject());
-    BlockEndGame* cover = made ? made->GetComponent<BlockEndGame>() : nullptr;
-    if (!cover) {
-        Log::Error("PoolsBlockEnd: the cover template has no BlockEndGame");
-        if (made) Destroy(made);
-        return nullptr;
-    }
+    BlockEndGame* cover = InstantiateComponent<BlockEndGame>(objectPrefab, &gameObject(), "PoolsBlockEnd");
+    if (!cover) return nullptr;
     pooledObjects.emplace_back(cover);
     return cover;
 }

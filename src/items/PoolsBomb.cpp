@@ -17,13 +17,8 @@ PoolsBomb::~PoolsBomb() {
 }
 
 Bomb* PoolsBomb::GetObjectForType() {
-    GameObject* made = Instantiate(objectPrefab, &gameObject());
-    Bomb* bomb = made ? made->GetComponent<Bomb>() : nullptr;
-    if (!bomb) {
-        Log::Error("PoolsBomb: the bomb template has no Bomb");
-        if (made) Destroy(made);
-        return nullptr;
-    }
+    Bomb* bomb = InstantiateComponent<Bomb>(objectPrefab, &gameObject(), "PoolsBomb");
+    if (!bomb) return nullptr;
     listBomb.emplace_back(bomb);
     return bomb;
 }

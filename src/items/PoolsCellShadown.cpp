@@ -28,13 +28,8 @@ CellShadown* PoolsCellShadown::GetObjectForType(const std::string& objectType, b
         shadow->gameObject().SetActive(true);
     } else {
         if (onlyPooled) return nullptr;
-        GameObject* made = Instantiate(objectPrefab);
-        shadow = made ? made->GetComponent<CellShadown>() : nullptr;
-        if (!shadow) {
-            Log::Error("PoolsCellShadown: the shadow template has no CellShadown");
-            if (made) Destroy(made);
-            return nullptr;
-        }
+        shadow = InstantiateComponent<CellShadown>(objectPrefab, nullptr, "PoolsCellShadown");
+        if (!shadow) return nullptr;
     }
     if (isParent) shadow->gameObject().SetParent(&gameObject());
     if (isSuggest) pooledObjectsSuggest.emplace_back(shadow);

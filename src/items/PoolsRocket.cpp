@@ -16,13 +16,8 @@ PoolsRocket* PoolsRocket::instance = nullptr;
 namespace {
 template <class T>
 T* MakeItem(const Prefab& prefab, GameObject& parent, std::vector<Ref<T>>& list, const char* what) {
-    GameObject* made = Instantiate(prefab, &parent);
-    T* item = made ? made->GetComponent<T>() : nullptr;
-    if (!item) {
-        Log::Error(std::string("PoolsRocket: the ") + what + " template is missing or has no component");
-        if (made) Destroy(made);
-        return nullptr;
-    }
+    T* item = InstantiateComponent<T>(prefab, &parent, std::string("PoolsRocket (") + what + ")");
+    if (!item) return nullptr;
     list.emplace_back(item);
     return item;
 }

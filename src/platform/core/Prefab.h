@@ -27,3 +27,19 @@ const Prefab& Find(const std::string& name);
 bool Has(const std::string& name);
 void Clear();
 }  // namespace Prefabs
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+/// Makes an object from a template and returns its component T. When the template is empty or
+/// its object has no T, logs (naming `who`), destroys what was made and returns nullptr.
+template <class T>
+T* InstantiateComponent(const Prefab& prefab, GameObject* parent, const std::string& who) {
+    GameObject* made = Instantiate(prefab, parent);
+    T* component = made ? made->GetComponent<T>() : nullptr;
+    if (!component) {
+        Log::Error(who + ": the template '" + prefab.name + "' is missing or lacks its component");
+        if (made) Destroy(made);
+    }
+    return component;
+}

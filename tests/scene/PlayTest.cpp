@@ -6,6 +6,8 @@
 #include "board/Block.h"
 #include "board/Cells.h"
 #include "board/Data.h"
+#include "items/CellShadown.h"
+#include "items/PoolsCellShadown.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -82,6 +84,42 @@ TEST_F(PlayTest, ADraggedPieceFollowsTheTouchInTheSameFrame) {
     t->Advance(1.0 / 60);
     EXPECT_NEAR(b->transform().position().x, finger.x, 0.02f);
     EXPECT_NEAR(b->transform().position().y, finger.y + Block::PICK_OFFSET, 0.02f);
+}
+
+TEST_F(PlayTest, PreviewsAreRebuiltOnlyWhenTheAnchorCellChanges) {
+    Start(8);
+    Block* b = Waiting().front();
+    Input::FeedPointerDown(ScreenOf(b->transform().position()));
+    t->Advance(0.2);
+    const Vec3 anchor = b->trans[0]->localPosition;
+    const float s = b->transform().localScale.x;
+    auto fingerFor = [&](int i, int j, float nudge) {
+        const Vec3 cell = Data::MatrixToPos(i, j);
+        return Vec3{cell.x - anchor.x * s + nudge, cell.y - anchor.y * s - Block::PICK_OFFSET, 0};
+    };
+    auto shadows = [] {
+        std::vector<CellShadown*> out;
+        for (const auto& r : PoolsCellShadown::instance->pooledObjectsSuggest)
+            if (CellShadown* c = r.Get()) out.push_back(c);
+        return out;
+    };
+    Input::FeedPointerMove(ScreenOf(fingerFor(3, 3, 0)));
+    t->Advance(1.0 / 60);
+    const auto first = shadows();
+    ASSERT_EQ(first.size(), b->trans.size()) << "one shadow per square";
+    EXPECT_EQ(b->bPointFirstCurent, BPoint(3, 3, 1));
+
+    Input::FeedPointerMove(ScreenOf(fingerFor(3, 3, 0.2f)));  // still over the same cell
+    t->Advance(1.0 / 60);
+    EXPECT_EQ(shadows(), first) << "a move within the cell keeps the previews as they are";
+
+    Input::FeedPointerMove(ScreenOf(fingerFor(3, 4, 0)));
+    t->Advance(1.0 / 60);
+    EXPECT_EQ(b->bPointFirstCurent, BPoint(3, 4, 1));
+    const auto moved = shadows();
+    ASSERT_EQ(moved.size(), first.size());
+    const Vec3 cell = Data::MatrixToPos(3, 4);
+    EXPECT_NEAR(moved.front()->transform().position().x, cell.x, 1e-3) << "rebuilt over the new cells";
 }
 
 TEST_F(PlayTest, DealsDrawFromTheScoreRange) {

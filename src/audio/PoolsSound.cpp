@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/io/Paths.h"
+#include "platform/time/CallLater.h"
 #include "platform/time/TweenEngine.h"
 
 PoolsSound* PoolsSound::instance = nullptr;
@@ -58,11 +59,7 @@ void PoolsSound::PoolObject(Sound* obj, float time) {
         ReturnNow(obj);
         return;
     }
-    Ref<Sound> ref(obj);
-    Ref<PoolsSound> self(this);
-    TweenEngine::DelayedCall(time, [ref, self] {
-        if (ref && self) self->ReturnNow(ref.Get());
-    })->SetTarget(&obj->gameObject());
+    CallLater(time, this, obj, [](PoolsSound* pool, Sound* player) { pool->ReturnNow(player); })->SetTarget(&obj->gameObject());
 }
 
 void PoolsSound::ReturnNow(Sound* obj) {

@@ -6,6 +6,7 @@
 #include "items/TimeAdd.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/time/CallLater.h"
 #include "platform/time/TweenEngine.h"
 
 PoolAddTime* PoolAddTime::instance = nullptr;
@@ -31,11 +32,7 @@ void PoolAddTime::PoolObject(TimeAdd* obj, float time) {
         Destroy(&obj->gameObject());
         return;
     }
-    Ref<TimeAdd> ref(obj);
-    Ref<PoolAddTime> self(this);
-    TweenEngine::DelayedCall(time, [ref, self] {
-        if (ref && self) ref->Fly();
-    });
+    CallLater(time, this, obj, [](PoolAddTime*, TimeAdd* bonus) { bonus->Fly(); });
 }
 
 void PoolAddTime::PoolObject() {

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
+#include "platform/time/CallLater.h"
 #include "platform/time/TweenEngine.h"
 
 Pools* Pools::instance = nullptr;
@@ -32,9 +33,5 @@ void Pools::PoolObject(GameObject* obj, float time) {
         Destroy(obj);
         return;
     }
-    Ref<GameObject> ref(obj);
-    Ref<Pools> self(this);
-    TweenEngine::DelayedCall(time, [ref, self] {
-        if (ref && self) Destroy(ref.Get());
-    });
+    CallLater(time, this, obj, [](Pools*, GameObject* o) { Destroy(o); });
 }

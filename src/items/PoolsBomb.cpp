@@ -6,6 +6,7 @@
 #include "items/Bomb.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/time/CallLater.h"
 #include "platform/time/TweenEngine.h"
 
 PoolsBomb* PoolsBomb::instance = nullptr;
@@ -29,11 +30,7 @@ void PoolsBomb::PoolObject(Bomb* obj, float time) {
         Remove(obj);
         return;
     }
-    Ref<Bomb> ref(obj);
-    Ref<PoolsBomb> self(this);
-    TweenEngine::DelayedCall(time, [ref, self] {
-        if (ref && self) self->Remove(ref.Get());
-    });
+    CallLater(time, this, obj, [](PoolsBomb* pool, Bomb* bomb) { pool->Remove(bomb); });
 }
 
 void PoolsBomb::Remove(Bomb* obj) {

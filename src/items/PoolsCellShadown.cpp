@@ -5,6 +5,7 @@
 #include "items/CellShadown.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/time/CallLater.h"
 #include "platform/time/TweenEngine.h"
 
 PoolsCellShadown* PoolsCellShadown::instance = nullptr;
@@ -42,11 +43,7 @@ void PoolsCellShadown::PoolObjectAfter(CellShadown* obj, float time) {
         PoolObject(obj, false);
         return;
     }
-    Ref<CellShadown> ref(obj);
-    Ref<PoolsCellShadown> self(this);
-    TweenEngine::DelayedCall(time, [ref, self] {
-        if (ref && self) self->PoolObject(ref.Get(), true);
-    });
+    CallLater(time, this, obj, [](PoolsCellShadown* pool, CellShadown* shadow) { pool->PoolObject(shadow, true); });
 }
 
 void PoolsCellShadown::PoolObject(CellShadown* obj, bool isDestroy) {

@@ -8,6 +8,7 @@
 #include "items/RocketFly.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/time/CallLater.h"
 #include "platform/time/TweenEngine.h"
 #include "play/Manager.h"
 
@@ -41,11 +42,7 @@ void PoolsRocket::PoolObject(Rocket* obj, float time) {
         Fire(obj);
         return;
     }
-    Ref<Rocket> ref(obj);
-    Ref<PoolsRocket> self(this);
-    TweenEngine::DelayedCall(time, [ref, self] {
-        if (ref && self) self->Fire(ref.Get());
-    });
+    CallLater(time, this, obj, [](PoolsRocket* pool, Rocket* rocket) { pool->Fire(rocket); });
 }
 
 void PoolsRocket::Fire(Rocket* obj) {

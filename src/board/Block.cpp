@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/time/Shortcuts.h"
 #include "platform/time/TweenEngine.h"
+#include "play/GameData.h"
 #include "play/Manager.h"
 #include "presentation/MyResources.h"
 #include "store/PlayerPrefs.h"
@@ -66,6 +67,8 @@ void Block::SetSprites() {
     if (!res || idSprite < 0 || idSprite >= static_cast<int>(res->spriteCellFront.size())) return;
     for (SpriteRenderer* sr : sprsBlockFront) sr->sprite = res->spriteCellFront[static_cast<size_t>(idSprite)];
 }
+
+BlockData Block::GetBlockData() const { return BlockData(id, idPosInBot, idSprite); }
 
 void Block::SetColors(bool visible) {
     isVisible = visible;

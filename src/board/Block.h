@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+struct BlockData;
 class SpriteRenderer;
 class Transform;
 
@@ -55,6 +56,8 @@ public:
     void SetSprites();
     /// Normal (true) or greyed (false) tint.
     void SetColors(bool visible);
+    /// The piece's record in a saved game: shape, tray slot, jewel.
+    BlockData GetBlockData() const;
 
     /// The piece fits with its anchor square on cell (i, j).
     bool CheckAbilitiInMatrixBlock(int i, int j) const;

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/time/TweenEngine.h"
+#include "play/GameData.h"
 
 Cells* Cells::instance = nullptr;
 
@@ -153,6 +154,25 @@ void Cells::SetSpriteMask(bool isActive) {
 float Cells::GetZIndex(int i, int j) const {
     const Transform* t = TransformOf(i, j);
     return t ? t->localPosition.z : 0.0f;
+}
+
+std::vector<CellData> Cells::GetCellsData() const {
+    std::vector<CellData> out;
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t j = 0; j < cells[i].size(); ++j) {
+            const Cell* cell = cells[i][j].Get();
+            if (!cell || cell->Status() == Cell::EMPTY) continue;
+            const int ii = static_cast<int>(i), jj = static_cast<int>(j);
+            int count = 0, addTime = 0;
+            if (Data::idTypeGame == 11 && PoolsBomb::instance)
+                for (const Ref<Bomb>& bomb : PoolsBomb::instance->listBomb)
+                    if (bomb && bomb->CheckVisible(ii, jj)) count = bomb->Count;
+            if (Data::idTypeGame == 9 && PoolAddTime::instance)
+                for (const Ref<TimeAdd>& bonus : PoolAddTime::instance->listAddTime)
+                    if (bonus && bonus->CheckVisible(ii, jj)) addTime = bonus->Count;
+            out.emplace_back(ii, jj, cell->IdSprite, cell->Status(), count, addTime);
+        }
+    return out;
 }
 
 void Cells::DistinctLines(const std::vector<BPoint>& matrix, const char* caller, std::vector<int>& rows,

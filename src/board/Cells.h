@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 
 class Cell;
+struct CellData;
 class GameObject;
 class Transform;
 
@@ -61,6 +62,9 @@ public:
     void SetSpriteMask(bool isActive);
     /// Local z of cell (i, j); 0 (logged) outside the board.
     float GetZIndex(int i, int j) const;
+    /// One record per occupied cell, row-major from row 0, with the bomb count (bomb mode) or
+    /// time-bonus seconds (timed mode) of the item on it, the last listed item winning.
+    std::vector<CellData> GetCellsData() const;
 
     // Previews while a piece is dragged, and the only-move hint (CellsPreview.cpp).
 

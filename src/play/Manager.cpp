@@ -1,15 +1,25 @@
 #include "play/Manager.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "audio/SoundManager.h"
 #include "board/Block.h"
+#include "board/Cell.h"
 #include "board/Cells.h"
 #include "board/Data.h"
+#include "items/Bomb.h"
+#include "items/PoolAddTime.h"
+#include "items/PoolsBomb.h"
+#include "items/PoolsRocket.h"
+#include "items/Rocket.h"
+#include "items/TimeAdd.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "play/GameData.h"
 #include "presentation/MyResources.h"
 #include "screens/GamePlayUI.h"
 #include "store/PlayerPrefs.h"
@@ -141,16 +151,102 @@ void Manager::EffectIn() {
 }
 
 void Manager::LoadScene() {
-    // A new game: the stored best, three pieces, the continue check. The saved game and the
-    // tutorial take this place when they exist.
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
-    if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
-    SpawBlock(3);
-    CheckAbilitiContinue();
+    if (Data::countHelp > 3) {
+        LoadGameData();
+    } else {
+        // The tutorial levels are not in the game yet: play a new game and leave the saved one alone.
+        Log::Info("Tutorial step " + std::to_string(Data::countHelp) + " is not available; starting a new game");
+        bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+        if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+        SpawBlock(3);
+        CheckAbilitiContinue();
+    }
+    isGameLoaded = true;
     Data::isPauseGame = false;
     Data::isPlayEffect = false;
     Data::idPopup = 0;
+    // The timed- and bomb-mode tips open here once the tip pop-up exists.
     BlocksIn();
+}
+
+namespace {
+/// Puts the item of a restored cell on it, through the item pools.
+void RestoreItem(const CellData& c) {
+    Transform* at = Cells::instance ? Cells::instance->TransformOf(c.i, c.j) : nullptr;
+    if (!at) return;
+    // Items stand just in front of their cell.
+    const Vec3 pos = at->position() - Vec3{0, 0, 0.3f};
+    if (c.status == Cell::BOMB && Data::idTypeGame == 11 && PoolsBomb::instance) {
+        if (Bomb* bomb = PoolsBomb::instance->GetObjectForType()) {
+            bomb->SetTranform(pos, c.i, c.j);
+            bomb->SetCount(c.count);
+        }
+    } else if (c.status == Cell::ROCKET && PoolsRocket::instance) {
+        if (Rocket* rocket = PoolsRocket::instance->GetRocket()) rocket->SetTranform(pos, c.i, c.j);
+    } else if (c.status == Cell::ADD_TIME && Data::idTypeGame == 9 && PoolAddTime::instance) {
+        if (TimeAdd* bonus = PoolAddTime::instance->GetObjectForType()) {
+            bonus->SetTranform(pos, c.i, c.j);
+            bonus->SetCount(c.addTime);
+        }
+    }
+}
+}  // namespace
+
+void Manager::LoadGameData() {
+    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+    const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA, "");
+    std::optional<GameData> data;
+    if (!text.empty()) {
+        data = SavedGame::Read(text, Data::MATRIX_N, objectPrefabs.size());
+        // The unreadable text stays in the store until the next save replaces it.
+        if (!data) Log::Warning("Saved game: starting a new game");
+    }
+    if (!data) {
+        SpawBlock(3);
+        // The timed mode's clock starts at 120 s here once the clock exists.
+    } else {
+        if (data->score > 0) SetScore(data->score);
+        for (const CellData& c : data->cells) {
+            if (!Cells::instance) break;
+            Cells::instance->SetActiveCell(true, c.idSprite, c.status, c.i, c.j);
+            RestoreItem(c);
+        }
+        for (const BlockData& b : data->blocks)
+            if (Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel)) blocks.emplace_back(block);
+        if (LiveBlocks().empty()) {
+            // A tray with nothing to play would end the game at once.
+            Log::Warning("Saved game: no piece restored; dealing three new pieces");
+            SpawBlock(3);
+        }
+        // The timed mode's clock resumes at data->countTimeLeft once the clock exists.
+        if (Data::idTypeGame == 11) countStep = data->countStep;
+    }
+    CheckAbilitiContinue();
+}
+
+void Manager::SaveGameData() {
+    if (!isGameLoaded) return;
+    GameData data;
+    data.score = score;
+    data.countStep = countStep;
+    // The timed mode writes the clock's seconds here once the clock exists.
+    data.countTimeLeft = 0;
+    if (Cells::instance) data.cells = Cells::instance->GetCellsData();
+    for (const Block* b : LiveBlocks()) data.blocks.push_back(b->GetBlockData());
+    Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, SavedGame::Write(data));
+    Utilities::PlayerPrefs::Flush();
+}
+
+void Manager::OnApplicationPause(bool paused) {
+    if (paused) {
+        if (!Data::isGameOver) SaveGameData();
+        return;
+    }
+    if (Data::isViewVideo)
+        Data::isViewVideo = false;
+    else if (!Data::isAllowShowVideo)
+        Data::isAllowShowVideo = true;
 }
 
 void Manager::Update() {

@@ -106,8 +106,16 @@ public:
     void PlaySkeletonGraphic(bool isPlay);
     /// The intro: the black cover fades, then the board and the tray slide in.
     void EffectIn();
-    /// Chooses how the game begins once the intro has run.
+    /// Chooses how the game begins once the intro has run: the tutorial while it is not over,
+    /// else the saved game or a new one.
     void LoadScene();
+    /// Writes the snapshot of the game under the mode's saved-game key and flushes the store.
+    void SaveGameData();
+    /// Reads the best score and restores the saved game of the mode, or deals a new game;
+    /// then the continue check.
+    void LoadGameData();
+    /// Background (true): saves the game unless it is over. Return (false): the advertising flags.
+    void OnApplicationPause(bool paused) override;
 
     /// Seconds from the scene start to LoadScene on a board of side n.
     static float LoadDelay(int n) { return static_cast<float>(n - 1) * 0.1f + 1.5f; }
@@ -115,6 +123,10 @@ public:
     static constexpr int SCORE_SHAPE_12 = 3000, SCORE_SHAPE_13 = 5000;
 
 private:
+    /// LoadScene has run: before it the board and tray hold nothing worth saving, and a save
+    /// would overwrite the stored game with an empty one.
+    bool isGameLoaded = false;
+
     void ReadTouch();
     std::vector<Block*> LiveBlocks() const;
 };

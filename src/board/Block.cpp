@@ -37,7 +37,7 @@ void Block::Awake() {
 
 void Block::Start() {
     isEffectMove = false;
-    matrixWorld.assign(trans.size(), BPoint());
+    matrixWorld.clear();  // no target cells until the first SetMove
     ScaleChild(0.9f);
 }
 

@@ -453,6 +453,89 @@ void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
     DOFade(spriteEnd, 1.0f, 0.3f);
 }
 
+void Manager::RePlayButton() {
+    Data::isPlayEffect = true;
+    TweenEngine::KillAll(true);
+    if (Cells::instance) Cells::instance->ResetCells();
+    Data::isPlayEffect = false;
+    Data::isPauseGame = false;
+    Data::isGameOver = false;
+    Data::idPopup = 0;
+    countStep = 0;
+    ResetStart();
+}
+
+void Manager::ResetStart() {
+    score = 0;
+    isSaveMe = false;
+    isHighScore = false;
+    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
+    EffectIn();
+    // The timed mode's clock restarts here once it exists.
+    Ref<Manager> self(this);
+    TweenEngine::DelayedCall(1.5f, [self] {
+        if (!self) return;
+        if (Cells::instance) Cells::instance->EffectIn();
+        self->SpawBlock(3);
+        self->CheckAbilitiContinue();
+        self->BlocksIn();
+    })->SetTarget(this);
+}
+
+void Manager::ResetButton() {
+    Data::isPlayEffect = true;
+    Data::isPauseGame = false;
+    Data::isGameOver = false;
+    Utilities::PlayerPrefs::DeleteKey(Data::KEY_GAME_DATA);
+    Utilities::PlayerPrefs::Flush();
+    const bool hadCells = Cells::instance && Cells::instance->EatCells();
+    ResetGame(!hadCells);
+    if (Cells::instance) Cells::instance->ResetUnique();
+}
+
+void Manager::ResumeButton() {
+    Data::isPlayEffect = true;
+    Data::isPauseGame = false;
+    Data::isPlayEffect = false;
+    Data::idPopup = 0;
+}
+
+void Manager::ResetGame(bool isNow) {
+    ResetBlock();
+    SpawBlock(3);
+    countStep = 0;
+    score = 0;
+    isSaveMe = false;
+    isHighScore = false;
+    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
+    SoundManager::resetSoundErase();
+    Ref<Manager> self(this);
+    auto resume = [self] {
+        if (!self) return;
+        Data::isPlayEffect = false;
+        Data::idPopup = 0;
+        self->CheckAbilitiContinue();
+        if (Cells::instance) Cells::instance->ResetEffect();
+        // The timed mode's clock restarts here once it exists.
+        TweenEngine::DelayedCall(static_cast<float>(Data::MATRIX_N - 1) * 0.1f, [self] {
+            if (!self) return;
+            if (Cells::instance) Cells::instance->EffectIn();
+            self->BlocksIn();
+        })->SetTarget(self.Get());
+    };
+    if (isNow) {
+        resume();
+    } else {
+        // The cells are being cleared: a second later the leftovers of the old game stop.
+        TweenEngine::DelayedCall(1.0f, [resume] {
+            TweenEngine::KillAll(true);
+            resume();
+        })->SetTarget(this);
+    }
+}
+
 int Manager::GetIDRotate(int id) const {
     if (id <= 14) return id + 5;
     if (id <= 19) return id - 15;

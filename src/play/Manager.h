@@ -97,6 +97,17 @@ public:
     void ResetBlock();
     /// Shows the end banner over the board: no move left, or the mode's own end.
     void SetTxtEnd(bool isActive, bool isNoMove);
+    /// A new game after a finished one (the game-over screen's Replay).
+    void RePlayButton();
+    /// Abandons the current game and starts a new one on the same board (the settings' Reset).
+    void ResetButton();
+    /// Unpauses the game.
+    void ResumeButton();
+    /// Shared new-game steps after a finished game.
+    void ResetStart();
+    /// Shared new-game steps after an abandoned game; `isNow` when the board was empty.
+    void ResetGame(bool isNow);
+
     /// Rotation helpers over the shape-id families; nothing in the game calls them.
     int GetIDRotate(int idCurrent) const;
     Block* RotateBlockGhost(Block* block);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/AdNetController.h"
 #include "audio/SoundManager.h"
 #include "board/Block.h"
 #include "board/Cell.h"
@@ -116,6 +117,7 @@ void Manager::Start() {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
+    if (AdNetController::instance) AdNetController::instance->ShowBanner();
     PlaySkeletonGraphic(true);
     EffectIn();
     Ref<Manager> self(this);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ads/AdNetController.h"
 #include "audio/MusicManager.h"
 #include "audio/PoolsSound.h"
 #include "audio/Sound.h"
@@ -64,6 +65,7 @@ void RegisterDump() {
 
 void Create(bool withOverlay) {
     RegisterDump();
+    AdNetController::Create();
     BuildScope scope;
     if (!PoolsSound::instance) {
         GameObject* pool = GameObject::Create("PoolsSound");

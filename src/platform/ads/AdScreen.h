@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class GameObject;
+class Text;
+
+/// The full-screen advertisement the stand-in networks draw over the game: a dark page with a
+/// placeholder creative ("AdBody", tappable), a close control ("AdClose") and, for a rewarded
+/// video, a countdown ("AdCountdown") of real seconds. Lives in the persistent scene and removes
+/// its own object when closed.
+class AdScreen : public Component {
+public:
+    /// Drawn over every game canvas.
+    static constexpr int SORTING_ORDER = 30000;
+
+    /// Builds the page. `videoSeconds` > 0 makes it a video with a countdown.
+    static AdScreen* Open(const std::string& title, float videoSeconds);
+
+    std::function<void()> onClosed;    ///< The close control was pressed.
+    std::function<void()> onFinished;  ///< The video ran to its end (once).
+    std::function<void()> onClicked;   ///< The creative was tapped.
+
+    void Update() override;
+    /// Seconds of video left; 0 for a still page or a finished video.
+    float SecondsLeft() const { return secondsLeft; }
+    /// Closes the page as the close control does.
+    void Close();
+
+private:
+    float secondsLeft = 0;
+    bool isVideo = false;
+    bool closed = false;
+    Text* countdown = nullptr;
+};
+
+/// Small UI builders shared by the stand-in ad views.
+namespace AdUI {
+/// A root object with a canvas drawn at `sortingOrder`, moved to the persistent scene.
+GameObject* MakeCanvas(const std::string& name, int sortingOrder);
+/// A child stretched between two anchors, filled with `color` (raycast off unless a button is added).
+GameObject* MakePanel(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Color color);
+/// A text filling its parent.
+Text* MakeLabel(const std::string& name, GameObject* parent, const std::string& text, float fontSize, Color color);
+/// Makes `object` pressable, running `onClick`.
+void MakeButton(GameObject* object, std::function<void()> onClick);
+}  // namespace AdUI

@@ -1,0 +1,104 @@
+#include "platform/ads/RemoteConfig.h"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+const char* ToString(RemoteConfig::DependencyStatus status) {
+    return status == RemoteConfig::DependencyStatus::Available ? "Available" : "UnavailableOther";
+}
+
+RemoteConfig::RemoteConfig(std::string file) : path(std::move(file)) {}
+
+RemoteConfig::~RemoteConfig() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    WaitForPending();
+}
+
+void RemoteConfig::Spawn(std::function<void()> work) {
+    std::lock_guard lock(mutex);
+    workers.emplace_back(std::move(work));
+}
+
+void RemoteConfig::WaitForPending() {
+    for (;;) {
+        std::vector<std::thread> batch;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(workers);
+        }
+        if (batch.empty()) return;
+        for (std::thread& worker : batch) worker.join();
+    }
+}
+
+void RemoteConfig::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    Spawn([done = std::move(done)] { done(DependencyStatus::Available); });
+}
+
+void RemoteConfig::SetDefaults(const std::map<std::string, bool>& values) {
+    std::lock_guard lock(mutex);
+    defaults = values;
+}
+
+void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(FetchOutcome)> done) {
+    (void)cacheExpirationSeconds;
+    Spawn([this, done = std::move(done)] {
+        bool canceled = false;
+        {
+            std::lock_guard lock(mutex);
+            canceled = stopping;
+        }
+        if (canceled) {
+            done(FetchOutcome::Canceled);
+            return;
+        }
+        std::ifstream in(path);
+        if (!in) {
+            Log::Warning("remote config: no configuration at " + path);
+            done(FetchOutcome::Faulted);
+            return;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+        if (!json.is_object()) {
+            Log::Warning("remote config: " + path + " is not a JSON object; ignored");
+            done(FetchOutcome::Faulted);
+            return;
+        }
+        std::map<std::string, bool> values;
+        for (const auto& [key, value] : json.items()) {
+            if (value.is_boolean()) values[key] = value.get<bool>();
+            else Log::Warning("remote config: \"" + key + "\" is not true or false; ignored");
+        }
+        {
+            std::lock_guard lock(mutex);
+            fetched = std::move(values);
+            hasFetched = true;
+        }
+        done(FetchOutcome::Completed);
+    });
+}
+
+bool RemoteConfig::ActivateFetched() {
+    std::lock_guard lock(mutex);
+    if (!hasFetched) return false;
+    active = fetched;
+    hasFetched = false;
+    return true;
+}
+
+bool RemoteConfig::GetBool(const std::string& key) const {
+    std::lock_guard lock(mutex);
+    if (auto it = active.find(key); it != active.end()) return it->second;
+    if (auto it = defaults.find(key); it != defaults.end()) return it->second;
+    return false;
+}

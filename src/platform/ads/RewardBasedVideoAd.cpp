@@ -1,0 +1,70 @@
+#include "platform/ads/RewardBasedVideoAd.h"
+
+#include <utility>
+
+#include "platform/ads/AdScreen.h"
+#include "platform/ads/AdsSettings.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace {
+std::shared_ptr<RewardBasedVideoAd>& Shared() {
+    static std::shared_ptr<RewardBasedVideoAd> shared;
+    return shared;
+}
+}  // namespace
+
+std::shared_ptr<RewardBasedVideoAd> RewardBasedVideoAd::Instance() {
+    if (!Shared()) Shared() = std::make_shared<RewardBasedVideoAd>();
+    return Shared();
+}
+
+void RewardBasedVideoAd::ResetInstance() { Shared() = std::make_shared<RewardBasedVideoAd>(); }
+
+RewardBasedVideoAd::~RewardBasedVideoAd() {
+    if (AdScreen* open = screen.Get()) {
+        open->onClosed = nullptr;
+        open->onFinished = nullptr;
+        open->onClicked = nullptr;
+        Destroy(&open->gameObject());
+    }
+}
+
+void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnitId) {
+    (void)request;
+    if (loading || loaded || screen) return;
+    loading = true;
+    const bool noUnit = adUnitId.empty();
+    if (noUnit) Log::Warning("ads: rewarded video has no ad unit id");
+    AdsSettings::ScheduleLoad([weak = weak_from_this(), noUnit](bool filled) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->loading = false;
+        if (noUnit) return Raise(self->events.onAdFailedToLoad, std::string("Invalid request"));
+        if (!filled) return Raise(self->events.onAdFailedToLoad, std::string("No fill"));
+        self->loaded = true;
+        Raise(self->events.onAdLoaded);
+    });
+}
+
+void RewardBasedVideoAd::Show() {
+    if (!loaded || screen) return;
+    loaded = false;
+    AdScreen* open = AdScreen::Open("Gem Legends\nWatch to revive", AdsSettings::VideoSeconds());
+    screen = Ref<AdScreen>(open);
+    std::weak_ptr<RewardBasedVideoAd> weak = weak_from_this();
+    open->onFinished = [weak] {
+        if (auto self = weak.lock()) Raise(self->events.onAdRewarded, 1.0, std::string("Revive"));
+    };
+    open->onClicked = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        Log::Info("ads: the player left the application for the advertiser (not opened in the stand-in)");
+        Raise(self->events.onAdLeavingApplication);
+    };
+    open->onClosed = [weak] {
+        if (auto self = weak.lock()) Raise(self->events.onAdClosed);
+    };
+    Raise(events.onAdOpening);
+    Raise(events.onAdStarted);
+}

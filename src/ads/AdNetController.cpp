@@ -86,7 +86,9 @@ AdNetController* AdNetController::Create() {
 std::string AdNetController::RemoteConfigPath() { return Paths::PersistentDataPath() + "/RemoteConfig.json"; }
 
 AdNetController::~AdNetController() {
-    // The remote configuration's workers write this object's switches: finish them first.
+    // The remote configuration's workers call back into this object: finish them while it and
+    // the service are still whole, then let the service go.
+    if (remote) remote->Stop();
     remote.reset();
     ReleaseSingleInstance(instance, this);
 }

@@ -14,7 +14,9 @@ const char* ToString(RemoteConfig::DependencyStatus status) {
 
 RemoteConfig::RemoteConfig(std::string file) : path(std::move(file)) {}
 
-RemoteConfig::~RemoteConfig() {
+RemoteConfig::~RemoteConfig() { Stop(); }
+
+void RemoteConfig::Stop() {
     {
         std::lock_guard lock(mutex);
         stopping = true;

@@ -35,6 +35,9 @@ public:
     /// Blocks until every worker started so far (and those they started) has finished. Not
     /// from a worker.
     void WaitForPending();
+    /// Cancels continuations that have not run and waits for every worker; the owner calls it
+    /// while the continuations' targets are still whole.
+    void Stop();
 
 private:
     void Spawn(std::function<void()> work);

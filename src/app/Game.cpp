@@ -114,7 +114,6 @@ void Game::Frame(float realSeconds) {
     SceneManager::ApplyPendingLoad();
 
     platform->PresentFrame();
-    if (script) script->AfterFrame();
     if (Application::QuitRequested()) quitRequested = true;
 }
 

@@ -45,6 +45,5 @@ private:
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
-    int scriptFailures = 0;
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
 };

@@ -136,8 +136,6 @@ void ScriptRunner::BeforeFrame() {
     }
 }
 
-void ScriptRunner::AfterFrame() {}
-
 bool ScriptRunner::Execute(const Command& c) {
     const auto& n = c.numbers;
     const std::string where = "Script line " + std::to_string(c.line) + ": ";

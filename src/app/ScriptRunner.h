@@ -21,8 +21,6 @@ public:
     bool Parse(const std::string& text);
     /// Runs commands until one has to wait; called before each frame.
     void BeforeFrame();
-    /// Finishes commands that act on the frame just run (screenshots, dumps).
-    void AfterFrame();
     bool Finished() const { return next >= commands.size() && !dragging; }
     bool QuitRequested() const { return quit; }
     /// Commands that could not do what they said (an unknown name to press, a file not written).

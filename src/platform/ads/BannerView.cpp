@@ -51,16 +51,8 @@ void BannerView::LoadAd(const AdRequest& request) {
         });
     }
     loading = true;
-    const bool noUnit = unitId.empty();
-    AdsSettings::ScheduleLoad([weak = weak_from_this(), noUnit](bool filled) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->loading = false;
-        if (noUnit) return Raise(self->events.onAdFailedToLoad, std::string("Invalid request"));
-        if (!filled) return Raise(self->events.onAdFailedToLoad, std::string("No fill"));
-        self->loaded = true;
-        if (self->visible) self->Show();
-        Raise(self->events.onAdLoaded);
+    AdsSettings::AnswerLoad<BannerView>(weak_from_this(), unitId.empty(), [](BannerView& banner) {
+        if (banner.visible) banner.Show();
     });
 }
 

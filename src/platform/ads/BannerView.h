@@ -4,6 +4,7 @@
 
 #include "platform/ads/AdEvents.h"
 #include "platform/ads/AdRequest.h"
+#include "platform/ads/AdsSettings.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
@@ -41,6 +42,8 @@ public:
     GameObject* Strip() const;
 
 private:
+    template <class Ad>
+    friend void AdsSettings::AnswerLoad(std::weak_ptr<Ad>, bool, std::function<void(Ad&)>);
     void Layout();
     std::string unitId;
     AdPosition position;

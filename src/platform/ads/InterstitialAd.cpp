@@ -25,17 +25,7 @@ void InterstitialAd::LoadAd(const AdRequest& request) {
         Log::Warning("ads: interstitial has no ad unit id");
     }
     loading = true;
-    std::weak_ptr<InterstitialAd> weak = weak_from_this();
-    const bool noUnit = unitId.empty();
-    AdsSettings::ScheduleLoad([weak, noUnit](bool filled) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->loading = false;
-        if (noUnit) return Raise(self->events.onAdFailedToLoad, std::string("Invalid request"));
-        if (!filled) return Raise(self->events.onAdFailedToLoad, std::string("No fill"));
-        self->loaded = true;
-        Raise(self->events.onAdLoaded);
-    });
+    AdsSettings::AnswerLoad(weak_from_this(), unitId.empty());
 }
 
 void InterstitialAd::Show() {

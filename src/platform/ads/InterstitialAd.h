@@ -4,6 +4,7 @@
 
 #include "platform/ads/AdEvents.h"
 #include "platform/ads/AdRequest.h"
+#include "platform/ads/AdsSettings.h"
 #include "platform/core/Ref.h"
 
 class AdScreen;
@@ -29,6 +30,8 @@ public:
     const std::string& adUnitId() const { return unitId; }
 
 private:
+    template <class Ad>
+    friend void AdsSettings::AnswerLoad(std::weak_ptr<Ad>, bool, std::function<void(Ad&)>);
     std::string unitId;
     bool loading = false;
     bool loaded = false;

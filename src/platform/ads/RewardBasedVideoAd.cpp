@@ -36,15 +36,7 @@ void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adU
     loading = true;
     const bool noUnit = adUnitId.empty();
     if (noUnit) Log::Warning("ads: rewarded video has no ad unit id");
-    AdsSettings::ScheduleLoad([weak = weak_from_this(), noUnit](bool filled) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->loading = false;
-        if (noUnit) return Raise(self->events.onAdFailedToLoad, std::string("Invalid request"));
-        if (!filled) return Raise(self->events.onAdFailedToLoad, std::string("No fill"));
-        self->loaded = true;
-        Raise(self->events.onAdLoaded);
-    });
+    AdsSettings::AnswerLoad(weak_from_this(), noUnit);
 }
 
 void RewardBasedVideoAd::Show() {

@@ -4,6 +4,7 @@
 
 #include "platform/ads/AdEvents.h"
 #include "platform/ads/AdRequest.h"
+#include "platform/ads/AdsSettings.h"
 #include "platform/core/Ref.h"
 
 class AdScreen;
@@ -35,6 +36,8 @@ public:
     AdScreen* Screen() const { return screen.Get(); }
 
 private:
+    template <class Ad>
+    friend void AdsSettings::AnswerLoad(std::weak_ptr<Ad>, bool, std::function<void(Ad&)>);
     bool loading = false;
     bool loaded = false;
     Ref<AdScreen> screen;

@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace {
-std::function<double()>& TestClock() {
+std::function<double()>& Source() {
     static std::function<double()> clock;
     return clock;
 }
@@ -26,7 +26,7 @@ long long DaysFromStart(int year, int month, int day) {
 namespace AdClock {
 
 double Now() {
-    if (TestClock()) return TestClock()();
+    if (Source()) return Source()();
     const auto now = std::chrono::system_clock::now();
     const std::time_t whole = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
@@ -37,7 +37,7 @@ double Now() {
                     local.tm_sec + fraction);
 }
 
-void SetNowForTests(std::function<double()> now) { TestClock() = std::move(now); }
+void SetSource(std::function<double()> now) { Source() = std::move(now); }
 
 double FromDate(int year, int month, int day, int hour, int minute, double second) {
     return static_cast<double>(DaysFromStart(year, month, day)) * SECONDS_PER_DAY + hour * 3600.0 + minute * 60.0 +

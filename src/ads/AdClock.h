@@ -7,10 +7,11 @@
 namespace AdClock {
 constexpr double SECONDS_PER_DAY = 86400.0;
 
-/// Now, from the system clock in local time, unless a test has set a clock.
+/// Now, from the system clock in local time, unless another source is set.
 double Now();
-/// Replaces the clock (tests); an empty function restores the system clock.
-void SetNowForTests(std::function<double()> now);
+/// Replaces the clock: a headless run follows the game clock, tests pin it. An empty function
+/// restores the system clock.
+void SetSource(std::function<double()> now);
 
 /// Seconds since 0001-01-01 of a local date and time.
 double FromDate(int year, int month, int day, int hour, int minute, double second);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/AdClock.h"
 #include "app/ScriptRunner.h"
 #include "platform/audio/AudioDevice.h"
 #include "play/AutoPlayer.h"
@@ -50,6 +51,10 @@ Game::Game(Options options) : opts(std::move(options)) {
     if (opts.headless) {
         platform = std::make_unique<HeadlessBackend>(opts.width, opts.height, assets + "/Fonts");
         Audio::SetDevice(std::make_unique<RecordingAudioDevice>());
+        // The device clock of the ads runs with the game clock, so a headless minute of video is
+        // a minute to the click limits and the reward rule too.
+        const double startedAt = AdClock::Now();
+        AdClock::SetSource([startedAt] { return startedAt + Time::realtimeSinceStartup(); });
     } else {
         auto window = std::make_unique<SdlWindowBackend>("Polygem", 450, 800, assets + "/Fonts");
         if (!window->Ok()) {
@@ -88,6 +93,7 @@ Game::~Game() {
     Audio::Shutdown();
     platform.reset();
     Time::Reset();
+    AdClock::SetSource({});
     Application::Reset();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/Locate.h"
 
 namespace {
 struct Shape {
@@ -24,12 +25,6 @@ constexpr Shape SHAPES[] = {
     {"background", 0}, {"foreground", 0}, {"screenshot", -1}, {"dump", -1}, {"quit", 0},
 };
 
-GameObject* FindIn(const GameObject& root, const std::string& name, bool activeOnly) {
-    if (root.name == name && (!activeOnly || root.activeInHierarchy())) return const_cast<GameObject*>(&root);
-    for (const auto& child : root.children())
-        if (GameObject* found = FindIn(*child, name, activeOnly)) return found;
-    return nullptr;
-}
 }  // namespace
 
 ScriptRunner::ScriptRunner(Game& g) : game(g) {}
@@ -88,28 +83,6 @@ Vec2 ScriptRunner::ToScreen(float x, float y) const {
     if (const Camera* cam = Camera::main()) return cam->WorldToScreenPoint({x, y, 0});
     Log::Warning("Script: no camera; coordinates taken as screen pixels");
     return {x, y};
-}
-
-GameObject* ScriptRunner::FindObject(const std::string& name) {
-    World& world = World::Get();
-    for (bool activeOnly : {true, false})
-        for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
-            for (const auto& root : scene->Roots())
-                if (GameObject* found = FindIn(*root, name, activeOnly)) return found;
-    return nullptr;
-}
-
-bool ScriptRunner::ScreenPointOf(const GameObject& object, Vec2& out) {
-    const UIPlacement p = UILayout::Place(object);
-    if (p.canvas) {
-        out = UILayout::ScreenRect(object).Center();
-        return true;
-    }
-    if (const Camera* cam = Camera::main()) {
-        out = cam->WorldToScreenPoint(object.transform.position());
-        return true;
-    }
-    return false;
 }
 
 void ScriptRunner::BeforeFrame() {
@@ -175,9 +148,9 @@ bool ScriptRunner::Execute(const Command& c) {
         return false;
     }
     if (c.verb == "press") {
-        GameObject* object = FindObject(c.args[0]);
+        GameObject* object = Locate::Object(c.args[0]);
         Vec2 screen;
-        if (!object || !ScreenPointOf(*object, screen)) {
+        if (!object || !Locate::ScreenPoint(*object, screen)) {
             Log::Error(where + "nothing named '" + c.args[0] + "' to press");
             ++failures;
             return true;

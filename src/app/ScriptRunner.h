@@ -26,11 +26,6 @@ public:
     /// Commands that could not do what they said (an unknown name to press, a file not written).
     int Failures() const { return failures; }
 
-    /// Screen point of an object: the centre of a UI element, or a world object's position.
-    static bool ScreenPointOf(const GameObject& object, Vec2& out);
-    /// The first active object of this name in the loaded scenes (depth first), else any.
-    static GameObject* FindObject(const std::string& name);
-
 private:
     struct Command {
         std::string verb;

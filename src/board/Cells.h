@@ -120,6 +120,19 @@ public:
     /// no points, no line detection.
     void EatCells(int i, int j);
 
+    // The end of a game and the revive (CellsEnd.cpp).
+    /// Side of the square the revive clears.
+    static constexpr int REVIVE_SIDE = 5;
+    /// Seconds each cell of the revive square shakes.
+    static constexpr float REVIVE_SHAKE_SECONDS = 1.5f;
+    /// Every occupied cell gets an end cover while its jewel fades out over 1 to 6 s, row i
+    /// starting after 0.1 s × i.
+    void GameOverEffect();
+    /// The revive: the occupied cells of the 5 × 5 square with lowest row `xRandom` and leftmost
+    /// column `yRandom` shake; when the last shake ends all 25 cells clear (no points) and play
+    /// goes on with the continue check.
+    void EatCellsSaveMe(int xRandom, int yRandom);
+
 private:
     /// (i, j) lies on the board; logs `caller` otherwise.
     bool InRange(int i, int j, const char* caller) const;

@@ -5,12 +5,18 @@
 #include "board/Block.h"
 #include "board/Cells.h"
 #include "board/Data.h"
+#include "ads/AdNetController.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Locate.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "play/Manager.h"
+#include "screens/GameOver.h"
+#include "screens/HighScore.h"
+#include "screens/SaveMe.h"
 
 namespace {
 /// The board after a hypothetical placement: occupancy, then lines cleared and the free-cell
@@ -48,7 +54,8 @@ void AutoPlayer::Awake() { SceneManager::DontDestroyOnLoad(&gameObject()); }
 
 std::string AutoPlayer::Line(const Game& g) {
     return "game mode=" + std::to_string(g.mode) + " placements=" + std::to_string(g.placements) +
-           " lines=" + std::to_string(g.lines) + " score=" + std::to_string(g.score) + " end=" + g.end;
+           " lines=" + std::to_string(g.lines) + " score=" + std::to_string(g.score) + " end=" + g.end +
+           " revives=" + std::to_string(g.revives);
 }
 
 std::vector<AutoPlayer::Game> AutoPlayer::Summary() const {
@@ -96,26 +103,82 @@ AutoPlayer::Move AutoPlayer::Choose() const {
     return best;
 }
 
+AutoPlayer::View AutoPlayer::See() const {
+    if (const AdNetController* ads = AdNetController::instance) {
+        if (ads->rewardBasedVideo && ads->rewardBasedVideo->Screen()) return View::Video;
+        if (ads->interstitialAdNet && ads->interstitialAdNet->Screen()) return View::Interstitial;
+    }
+    if (Data::idPopup == 10 && HighScore::instance && HighScore::instance->IsOpen()) return View::HighScore;
+    if (Data::idPopup == 7 && SaveMe::instance && SaveMe::instance->IsOpen()) return View::Offer;
+    if (Data::idPopup == 2 && GameOver::instance && GameOver::instance->IsOpen()) return View::GameOver;
+    if (Data::isGameOver || Data::isPauseGame) return View::Waiting;
+    return View::Board;
+}
+
+bool AutoPlayer::Press(const std::string& name) {
+    GameObject* o = Locate::Object(name);
+    Vec2 at;
+    if (!o || !o->activeInHierarchy() || !Locate::ScreenPoint(*o, at)) return false;
+    Input::FeedPointerDown(at);
+    Input::FeedPointerUp(at);
+    return true;
+}
+
+bool AutoPlayer::MeetScreens(float dt) {
+    const View now = See();
+    if (now != view) {
+        view = now;
+        viewClock = 0;
+        pressed = false;
+    }
+    viewClock += dt;
+    if (view == View::Board) return false;
+    if (view == View::GameOver && gameRunning) FinishGame("nomove");
+    if (pressed || viewClock < READ_SECONDS) return true;
+    switch (view) {
+        case View::Interstitial:
+            pressed = Press("AdClose");
+            break;
+        case View::Video: {
+            // Watched to the end: the countdown has run out.
+            const AdScreen* video = AdNetController::instance->rewardBasedVideo->Screen();
+            if (video->SecondsLeft() <= 0 && Press("AdClose")) {
+                pressed = true;
+                ++current.revives;
+            }
+            break;
+        }
+        case View::Offer:
+            pressed = Press("SaveMeOK");
+            break;
+        case View::HighScore:
+            // After the count and the Share button's growth.
+            if (viewClock >= HighScore::GROW_SECONDS + HighScore::COUNT_SECONDS + 1.5f) pressed = Press("HighScoreClose");
+            break;
+        case View::GameOver:
+            if (viewClock >= GameOver::COUNT_SECONDS + 1.0f) pressed = Press("GameOverReplay");
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
 void AutoPlayer::Update() {
     Manager* m = Manager::instance;
     if (!m || !Cells::instance) return;
-    if (!gameRunning && !Data::isGameOver) {
+    const float dt = Time::unscaledDeltaTime();
+    if (!gameRunning && !Data::isGameOver && !Data::isPauseGame && See() == View::Board) {
         current = Game{};
         current.mode = Data::idTypeGame;
         gameRunning = true;
         phase = Phase::Idle;
     }
-    const float dt = Time::unscaledDeltaTime();
+    if (phase == Phase::Idle && MeetScreens(dt)) return;
     clock += dt;
     switch (phase) {
         case Phase::Idle: {
-            if (Data::isGameOver) {
-                if (gameRunning) FinishGame("nomove");
-                phase = Phase::Ended;
-                clock = 0;
-                return;
-            }
-            if (Data::isPauseGame || clock < 0.1f) return;
+            if (clock < 0.1f) return;
             move = Choose();
             Block* b = move.block.Get();
             if (!move.found || !b) return;
@@ -156,16 +219,6 @@ void AutoPlayer::Update() {
         }
         case Phase::Settling:
             if (clock >= 0.15f) {
-                phase = Phase::Idle;
-                clock = 0;
-            }
-            return;
-        case Phase::Ended:
-            // Until the end-of-game screens exist, a finished game is replayed by reloading the scene.
-            if (clock >= 1.5f) {
-                Data::isGameOver = false;
-                Data::isPauseGame = false;
-                SceneManager::LoadScene(SceneManager::ActiveSceneName());
                 phase = Phase::Idle;
                 clock = 0;
             }

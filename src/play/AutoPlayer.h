@@ -9,8 +9,11 @@
 class Block;
 
 /// The built-in player: takes the first waiting piece that fits and its best anchor cell —
-/// placements that clear lines first, then ones that keep the board compact — and drags it there through the real
-/// touch path, frame by frame. Keeps one summary per game. Survives scene changes.
+/// placements that clear lines first, then ones that keep the board compact — and drags it there
+/// through the real touch path, frame by frame. At the end of a game it meets the screens as a
+/// player would, pressing their buttons: it takes the revive and watches the video to the end,
+/// closes advertisements and the best-score screen, and replays. Keeps one summary per game.
+/// Survives scene changes.
 class AutoPlayer : public Component {
 public:
     /// One finished (or running) game.
@@ -20,20 +23,30 @@ public:
         int lines = 0;
         int score = 0;
         std::string end = "quit";  ///< nomove, time, bomb or quit
+        int revives = 0;           ///< Revive videos watched to the end.
     };
 
     void Awake() override;
     void Update() override;
     /// Every game so far, the running one last (its end is "quit").
     std::vector<Game> Summary() const;
-    /// "game mode=M placements=P lines=L score=S end=E"
+    /// "game mode=M placements=P lines=L score=S end=E revives=R"
     static std::string Line(const Game& g);
 
     /// Seconds a drag takes from pick-up to release.
     static constexpr float DRAG_SECONDS = 0.25f;
+    /// Seconds the player looks at a screen before pressing its button.
+    static constexpr float READ_SECONDS = 1.0f;
 
 private:
-    enum class Phase { Idle, Lifting, Dragging, Settling, Ended };
+    enum class Phase { Idle, Lifting, Dragging, Settling };
+    /// What is on top of the game, for the player's eyes.
+    enum class View { Board, Interstitial, Video, Offer, HighScore, GameOver, Waiting };
+    View See() const;
+    /// Presses the named button through the pointer; false when it is not on screen.
+    bool Press(const std::string& name);
+    /// Deals with the screen on top; false when the board is free to play.
+    bool MeetScreens(float dt);
     struct Move {
         Ref<Block> block;
         int i = 0, j = 0, lines = 0;
@@ -50,4 +63,7 @@ private:
     std::vector<Game> games;
     Game current;
     bool gameRunning = false;
+    View view = View::Board;
+    float viewClock = 0;  ///< Seconds the current view has been on top.
+    bool pressed = false; ///< The current view's button has been pressed.
 };

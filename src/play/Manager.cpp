@@ -12,6 +12,9 @@
 #include "board/Data.h"
 #include "items/Bomb.h"
 #include "items/PoolAddTime.h"
+#include "items/PoolCrack.h"
+#include "items/PoolsBlockEnd.h"
+#include "items/PoolsCellShadown.h"
 #include "items/PoolsBomb.h"
 #include "items/PoolsRocket.h"
 #include "items/Rocket.h"
@@ -22,7 +25,11 @@
 #include "platform/render/Renderer.h"
 #include "play/GameData.h"
 #include "presentation/MyResources.h"
+#include "presentation/Pop.h"
+#include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
+#include "screens/HighScore.h"
+#include "screens/SaveMe.h"
 #include "store/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
@@ -54,6 +61,22 @@ nlohmann::ordered_json BlockJson(const Block& b) {
             {"squares", squares},   {"matrixLocal", matrix}};
 }
 
+/// What the pop-up id names, for the dump.
+const char* PopupName(int id) {
+    switch (id) {
+        case 0: return "none";
+        case 1: return "settings";
+        case 2: return "gameOver";
+        case 3: return "leaderboard";
+        case 4: return "leaderboardNotice";
+        case 5: return "rename";
+        case 7: return "saveMe";
+        case 10: return "highScore";
+        case 11: return "tip";
+        default: return "unknown";
+    }
+}
+
 /// The play state for scripts and tests.
 void RegisterDump() {
     Inspector::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
@@ -64,6 +87,16 @@ void RegisterDump() {
         return nlohmann::ordered_json{{"isPauseGame", Data::isPauseGame}, {"isGameOver", Data::isGameOver},
                                       {"isPlayEffect", Data::isPlayEffect}, {"idPopup", Data::idPopup},
                                       {"countHelp", Data::countHelp},   {"isHaveRocketFly", Data::isHaveRocketFly}};
+    });
+    Inspector::Register("isSaveMe", [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isSaveMe); });
+    Inspector::Register("isHighScore",
+                        [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isHighScore); });
+    Inspector::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
+    Inspector::Register("savedGame", [] {
+        const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA, "");
+        if (text.empty()) return nlohmann::ordered_json(nullptr);
+        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+        return parsed.is_discarded() ? nlohmann::ordered_json(nullptr) : parsed;
     });
     Inspector::Register("blocks", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -117,13 +150,31 @@ void Manager::Start() {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    if (AdNetController::instance) AdNetController::instance->ShowBanner();
+    if (AdNetController* ads = AdNetController::instance) {
+        ads->ShowBanner();
+        WireRewardedVideo(*ads);
+    }
     PlaySkeletonGraphic(true);
     EffectIn();
     Ref<Manager> self(this);
     TweenEngine::DelayedCall(LoadDelay(Data::MATRIX_N), [self] {
         if (self) self->LoadScene();
     })->SetTarget(this);
+}
+
+void Manager::WireRewardedVideo(AdNetController& ads) {
+    Ref<Manager> self(this);
+    ads.onSaveMeEat = [self] {
+        if (self) self->SaveMeEat();
+    };
+    ads.onSaveMeHide = [] {
+        if (SaveMe::instance) SaveMe::instance->Hide();
+    };
+    ads.onGameOver = [self] {
+        if (!self) return;
+        self->SetTxtEnd(true, true);
+        self->GameOverFunction();
+    };
 }
 
 void Manager::PlaySkeletonGraphic(bool isPlay) {
@@ -252,10 +303,29 @@ void Manager::OnApplicationPause(bool paused) {
 }
 
 void Manager::Update() {
-    // Back key: with no pop-up open it opens the settings.
-    if (Input::GetKeyDown(KeyCode::Escape) && (Data::idPopup <= 0 || Data::idPopup > 11) && GamePlayUI::instance)
-        GamePlayUI::instance->SettingClick();
+    if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
+    // Developer key: the game-over screen as after a new best.
+    if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
+}
+
+void Manager::BackKey() {
+    switch (Data::idPopup) {
+        case 2:
+            if (GameOver::instance) GameOver::instance->ReSetButton();
+            return;
+        case 7:
+            if (SaveMe::instance) SaveMe::instance->Hide();
+            SetTxtEnd(true, true);
+            GameOverFunction();
+            return;
+        case 10:
+            if (HighScore::instance) HighScore::instance->SetActive(false, 0);
+            return;
+        default:
+            if ((Data::idPopup <= 0 || Data::idPopup > 11) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
+            return;
+    }
 }
 
 void Manager::ReadTouch() {
@@ -289,7 +359,8 @@ void Manager::ReadTouch() {
     const Vec3 world = cameraMain->ScreenToWorldPoint(position);
     const Vec2 point{world.x, world.y};
 
-    if (phase == TouchPhase::Began && !Data::isPauseGame) {
+    // A press on a screen or dialog (a button over the tray) is the UI's, not the board's.
+    if (phase == TouchPhase::Began && !Data::isPauseGame && !UIEvents::PressWasOnUI()) {
         if (BoxCollider2D* hit = Physics2D::OverlapPoint(point, layerMask)) {
             GameObject& o = hit->gameObject();
             if (o.HasTagPart("ButtonSetting")) {
@@ -383,11 +454,18 @@ void Manager::CheckAbilitiContinue() {
         return;
     }
     if (score >= 1) {
-        // Nothing fits. The revive offer and the end sequence come with the end-of-game screens;
-        // until then the no-move banner shows and input stops.
+        const AdNetController* ads = AdNetController::instance;
+        if (isSaveMe || !ads || !ads->isLoadedVideolAdNet) {
+            SetTxtEnd(true, true);
+            GameOverFunction();
+            return;
+        }
+        // The revive offer. Closing the app now loses the game: the saved game goes and no
+        // save happens while the game is over.
+        StoreBestAndDropSave();
         Data::isGameOver = true;
-        Data::isPauseGame = true;
-        SetTxtEnd(true, true);
+        isSaveMe = true;
+        if (SaveMe::instance) SaveMe::instance->Show();
         return;
     }
     SpawBlock(3);
@@ -444,15 +522,87 @@ void Manager::ResetBlock() {
 
 void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
     if (!spriteEnd) return;
-    spriteEnd->gameObject().SetActive(isActive);
-    if (!isActive || !MyResources::instance || MyResources::instance->endsName.size() < 3) return;
+    Transform& banner = spriteEnd->transform();
+    if (!isActive) {
+        Ref<Manager> self(this);
+        Pop(banner, 2.0f, [self] {
+            if (self && self->spriteEnd) self->spriteEnd->gameObject().SetActive(false);
+        });
+        return;
+    }
+    spriteEnd->gameObject().SetActive(true);
     // Classic modes always say no move is left; the timed and bomb modes name their own end.
-    size_t banner = 0;
-    if (!isNoMove && Data::idTypeGame == 9) banner = 1;
-    if (!isNoMove && Data::idTypeGame == 11) banner = 2;
-    spriteEnd->sprite = MyResources::instance->endsName[banner];
-    spriteEnd->color.a = 0;
-    DOFade(spriteEnd, 1.0f, 0.3f);
+    size_t index = 0;
+    if (!isNoMove && Data::idTypeGame == 9) index = 1;
+    if (!isNoMove && Data::idTypeGame == 11) index = 2;
+    if (MyResources::instance && MyResources::instance->endsName.size() > index)
+        spriteEnd->sprite = MyResources::instance->endsName[index];
+    spriteEnd->color.a = 1;
+    Ref<Manager> self(this);
+    TweenEngine::DelayedCall(0.5f, [self] {
+        if (self && self->spriteEnd) Pop(self->spriteEnd->transform(), 2.0f);
+    })->SetTarget(this);
+}
+
+void Manager::StoreBestAndDropSave() {
+    Utilities::PlayerPrefs::SetInt(Data::KEY_BEST_SCORE, bestScore);
+    Utilities::PlayerPrefs::DeleteKey(Data::KEY_GAME_DATA);
+    Utilities::PlayerPrefs::Flush();
+}
+
+void Manager::GameOverFunction() {
+    SoundManager::resetSoundErase();
+    // The timed mode's clock stops here once the clock exists.
+    SoundManager::PlaySound("over", 0.6f);
+    Data::isPauseGame = true;
+    Data::isGameOver = true;
+    if (GameOver::instance) GameOver::instance->ResetScore();
+    StoreBestAndDropSave();
+    if (Cells::instance) Cells::instance->GameOverEffect();
+    if (PoolsRocket::instance) PoolsRocket::instance->PoolObject();
+    if (PoolCrack::instance) PoolCrack::instance->PoolObject();
+    if (PoolsBomb::instance) PoolsBomb::instance->PoolObject();
+    if (PoolAddTime::instance) PoolAddTime::instance->PoolObject();
+    if (PoolsCellShadown::instance) PoolsCellShadown::instance->PoolObject();
+    SoundManager::PlaySound("Up", 0.6f);
+    Ref<Manager> self(this);
+    TweenEngine::DelayedCall(END_FLY_DELAY, [self] {
+        if (self) self->GameOverFlyAway();
+    })->SetTarget(this);
+}
+
+void Manager::GameOverFlyAway() {
+    SetTxtEnd(false, false);
+    if (board) DOMoveY(*board, 12, 0.5f)->SetEase(Ease::InBack);
+    if (!bot) {
+        GameOverFinish();
+        return;
+    }
+    Ref<Manager> self(this);
+    DOMoveY(*bot, -8, 0.5f)->SetEase(Ease::InBack)->OnComplete([self] {
+        if (self) self->GameOverFinish();
+    });
+}
+
+void Manager::GameOverFinish() {
+    ResetBlock();
+    if (PoolsBlockEnd::instance) PoolsBlockEnd::instance->PoolObject();
+    Data::idPopup = 2;
+    if (GameOver::instance) GameOver::instance->SetActive(true, isHighScore);
+    EffectScore();
+}
+
+void Manager::EffectScore() {
+    if (!GameOver::instance) return;
+    GameOver::instance->SetScore(score);
+    GameOver::instance->SetBest(bestScore);
+}
+
+void Manager::SaveMeEat() {
+    const int top = Data::MATRIX_N - 6;
+    const int xRandom = Random::Range(0, top + 1);
+    const int yRandom = Random::Range(0, top + 1);
+    if (Cells::instance) Cells::instance->EatCellsSaveMe(xRandom, yRandom);
 }
 
 void Manager::RePlayButton() {

@@ -6,6 +6,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 
+class AdNetController;
 class Block;
 class Camera;
 class GameObject;
@@ -95,8 +96,18 @@ public:
     void SynchronizedBestScore(int best);
     /// Destroys every waiting piece and empties the list.
     void ResetBlock();
-    /// Shows the end banner over the board: no move left, or the mode's own end.
+    /// Shows the end banner over the board (no move left, or the mode's own end) and pops it
+    /// half a second later; or pops it away.
     void SetTxtEnd(bool isActive, bool isNoMove);
+    /// The end of a game: the best stored, the saved game deleted, the board's jewels fading
+    /// over end covers; 2.5 s later board and tray fly off and the game-over screen opens.
+    void GameOverFunction();
+    /// Hands the final score and best to the game-over screen's counts.
+    void EffectScore();
+    /// The revive after a watched video: a random 5 × 5 square of the board shakes and clears.
+    void SaveMeEat();
+    /// Seconds from the end of a game to the fly-away of the board and the tray.
+    static constexpr float END_FLY_DELAY = 2.5f;
     /// A new game after a finished one (the game-over screen's Replay).
     void RePlayButton();
     /// Abandons the current game and starts a new one on the same board (the settings' Reset).
@@ -139,5 +150,13 @@ private:
     bool isGameLoaded = false;
 
     void ReadTouch();
+    /// The back key, by the pop-up on top.
+    void BackKey();
+    /// Stores the best score and deletes the saved game of the mode, flushed at once.
+    void StoreBestAndDropSave();
+    void GameOverFlyAway();
+    void GameOverFinish();
+    /// What the end of a rewarded video does to this game.
+    void WireRewardedVideo(AdNetController& ads);
     std::vector<Block*> LiveBlocks() const;
 };

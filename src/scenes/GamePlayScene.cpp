@@ -15,6 +15,7 @@
 #include "platform/input/Physics2D.h"
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
+#include "scenes/EndScreens.h"
 #include "scenes/Layout.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/Scenes.h"
@@ -148,6 +149,8 @@ void BuildGamePlay(Scene&) {
         MakeDecoration("DecoBot", canvas, {0.5f, 0}, {0, 0}, {"jewel_green", "jewel_orange", "jewel_purple", "jewel_red"}, 34);
     manager->mSkeletonGraphicBot2 = MakeDecoration("DecoBot2", canvas, {0.5f, 0}, {0, -131.6f},
                                                    {"star", "jewel_skyblue", "star", "jewel_pink", "star"}, 190);
+
+    EndScreens::Build();
 
     // The black cover over everything, faded out by the intro.
     GameObject* cover = GameObject::Create("Cover");

@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/UI.h"
+#include "presentation/ButtonClickEffect.h"
 #include "presentation/CCamera.h"
 
 namespace Layout {
@@ -39,6 +40,56 @@ GameObject* UIObject(const std::string& name, GameObject* parent, Vec2 anchor, V
     rt->anchoredPosition = position;
     rt->sizeDelta = size;
     return o;
+}
+
+GameObject* UIFill(const std::string& name, GameObject* parent) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>()->Stretch();
+    return o;
+}
+
+Image* UIImage(const std::string& name, GameObject* parent, const std::string& sprite, Vec2 anchor, Vec2 position,
+               Vec2 size, bool sliced) {
+    auto* image = UIObject(name, parent, anchor, position, size)->AddComponent<Image>();
+    image->sprite = Sprites::Get(sprite);
+    image->sliced = sliced;
+    image->preserveAspect = !sliced;
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* UIText(const std::string& name, GameObject* parent, const std::string& text, Vec2 anchor, Vec2 position,
+             Vec2 size, float fontSize, Color color) {
+    auto* t = UIObject(name, parent, anchor, position, size)->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+Button* UIButton(const std::string& name, GameObject* parent, const std::string& face, const std::string& icon,
+                 const std::string& label, Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick) {
+    GameObject* o = UIObject(name, parent, anchor, position, size);
+    auto* image = o->AddComponent<Image>();
+    image->sprite = Sprites::Get(face);
+    image->sliced = true;
+    auto* button = o->AddComponent<Button>();
+    auto* effect = o->AddComponent<ButtonClickEffect>();
+    const float iconSide = size.y * 0.56f;
+    if (!icon.empty()) {
+        const float x = label.empty() ? 0 : -size.x / 2 + size.y * 0.55f;
+        UIImage(name + "Icon", o, icon, {0.5f, 0.5f}, {x, 4}, {iconSide, iconSide});
+    }
+    if (!label.empty()) {
+        const float left = icon.empty() ? 0 : size.y * 0.5f;
+        UIText(name + "Label", o, label, {0.5f, 0.5f}, {left / 2, 4}, {size.x - left - 24, size.y * 0.6f},
+               size.y * 0.34f, Color::White());
+    }
+    button->AddListener([effect, handler = std::move(onClick)] {
+        effect->ClickEffect();
+        if (handler) handler();
+    });
+    return button;
 }
 
 }  // namespace Layout

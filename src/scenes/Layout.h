@@ -1,9 +1,14 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
 
+class Button;
 class GameObject;
+class Image;
+class Text;
+struct Color;
 
 /// Building blocks every scene uses: the fitted camera, the background, UI objects.
 namespace Layout {
@@ -13,4 +18,16 @@ GameObject* MakeCamera();
 GameObject* MakeBackground();
 /// A UI object under `parent` anchored at `anchor`, at `position` from it, of `size` canvas units.
 GameObject* UIObject(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size);
+/// A UI object stretched over its parent.
+GameObject* UIFill(const std::string& name, GameObject* parent);
+/// A picture on a new UI object; `sliced` keeps the sprite's borders.
+Image* UIImage(const std::string& name, GameObject* parent, const std::string& sprite, Vec2 anchor, Vec2 position,
+               Vec2 size, bool sliced = false);
+/// A text on a new UI object.
+Text* UIText(const std::string& name, GameObject* parent, const std::string& text, Vec2 anchor, Vec2 position,
+             Vec2 size, float fontSize, Color color);
+/// A button: a 9-sliced face `face`, an optional icon at its left (or centred when there is no
+/// label), an optional label; it bounces with the click sound, then runs `onClick`.
+Button* UIButton(const std::string& name, GameObject* parent, const std::string& face, const std::string& icon,
+                 const std::string& label, Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick);
 }  // namespace Layout

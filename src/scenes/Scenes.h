@@ -10,6 +10,8 @@ void RegisterAll();
 std::string Boot(int mode);
 /// Name of the start scene (the board of jewels fading in).
 inline constexpr const char* START = "Start";
+/// Name of the menu scene.
+inline constexpr const char* MENU = "Menu";
 /// Name of the play scene.
 inline constexpr const char* GAME_PLAY = "GamePlay";
 }  // namespace Scenes

@@ -28,7 +28,7 @@ class AdsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         game.reset();
-        AdClock::SetNowForTests({});
+        AdClock::SetSource({});
         for (const char* name : {"POLYGEM_ADS_FILL", "POLYGEM_ADS_VIDEO_SECONDS"}) unsetenv(name);
         Data::isShowInterstitial = true;
         Data::isViewVideo = false;
@@ -36,8 +36,8 @@ protected:
 
     /// Starts the game; `remoteFile` (if not empty) is the remote configuration's content.
     void StartGame(const std::string& remoteFile = R"({"ShowBanner": true, "isKeywordGame": true})") {
-        AdClock::SetNowForTests([this] { return clockBase + Time::realtimeSinceStartup(); });
         game = std::make_unique<TestGame>();
+        AdClock::SetSource([this] { return clockBase + Time::realtimeSinceStartup(); });
         if (!remoteFile.empty()) std::ofstream(AdNetController::RemoteConfigPath()) << remoteFile;
         ads = AdNetController::Create();
         game->Advance(0.05);
@@ -196,7 +196,7 @@ TEST_F(AdsTest, BadStoredClockTextIsLoggedAndTakenAsNoLockout) {
     game = std::make_unique<TestGame>();
     SettingsStore::SetString("Key_TimeTempbeAdNet", "yesterday");
     SettingsStore::SetString("Key_TimeInMiliseconds", "nan");
-    AdClock::SetNowForTests([] { return AFTERNOON; });
+    AdClock::SetSource([] { return AFTERNOON; });
     ads = AdNetController::Create();
     game->Advance(0.05);
     EXPECT_FALSE(ads->bbeAdNet);

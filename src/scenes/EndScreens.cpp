@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/UI.h"
+#include "presentation/Spin.h"
 #include "scenes/Layout.h"
 #include "screens/GameOver.h"
 #include "screens/HighScore.h"
@@ -51,7 +52,7 @@ void BuildSaveMe(GameObject* canvas) {
 void BuildGameOver(GameObject* canvas) {
     GameObject* root = Layout::UIFill("GameOver", canvas);
     auto* screen = root->AddComponent<GameOver>();
-    GameObject* frame = Layout::UIObject("GameOverFrame", root, CENTRE, {0, 30}, {640, 880});
+    GameObject* frame = Layout::UIObject("GameOverFrame", root, CENTRE, {0, 30}, {640, 820});
     auto* panel = frame->AddComponent<Image>();
     panel->sprite = Sprites::Get("panel");
     panel->sliced = true;
@@ -67,7 +68,7 @@ void BuildGameOver(GameObject* canvas) {
     Layout::UIImage("GameOverCrown", frame, "icon_crown", {0.5f, 1}, {-80, -360}, {56, 56});
     Layout::UIText("GameOverBestLabel", frame, "BEST", {0.5f, 1}, {20, -362}, {160, 50}, 40, GOLD);
     screen->txtHighScore = Layout::UIText("GameOverBest", frame, "0", {0.5f, 1}, {0, -430}, {560, 80}, 64, GOLD);
-    Layout::UIButton("GameOverReplay", frame, "button_green", "icon_replay", "Replay", {0.5f, 0}, {0, 265}, {440, 136},
+    Layout::UIButton("GameOverReplay", frame, "button_green", "icon_replay", "Replay", {0.5f, 0}, {0, 235}, {440, 136},
                      [screen] { screen->ReSetButton(); });
     struct Small {
         const char* name;
@@ -81,7 +82,7 @@ void BuildGameOver(GameObject* canvas) {
     for (size_t k = 0; k < std::size(row); ++k) {
         const float x = -195.0f + 130.0f * static_cast<float>(k);
         const auto action = row[k].action;
-        Layout::UIButton(row[k].name, frame, "button_blue", row[k].icon, "", {0.5f, 0}, {x, 110}, {112, 112},
+        Layout::UIButton(row[k].name, frame, "button_blue", row[k].icon, "", {0.5f, 0}, {x, 90}, {112, 112},
                          [screen, action] { (screen->*action)(); });
     }
     screen->frame = frame;
@@ -93,8 +94,12 @@ void BuildHighScore(GameObject* canvas) {
     auto* screen = root->AddComponent<HighScore>();
     screen->blackImage = Shade("HighScoreShade", root, 0.8f);
     GameObject* frame = Layout::UIObject("HighScoreFrame", root, CENTRE, {0, 40}, {640, 900});
-    Layout::UIImage("HighScoreGlow", frame, "light", CENTRE, {0, 60}, {700, 700});
-    GameObject* burst = Layout::UIObject("HighScoreCelebration", frame, CENTRE, {0, 60}, {10, 10});
+    // Golden rays turn slowly behind the crown and the score.
+    Image* rays = Layout::UIImage("HighScoreRays", frame, "sunburst", CENTRE, {0, 90}, {760, 760});
+    rays->color.a = 0.85f;
+    rays->gameObject().AddComponent<Spin>()->degreesPerSecond = -15;
+    GameObject* burst = Layout::UIObject("HighScoreCelebration", frame, CENTRE, {0, 90}, {10, 10});
+    burst->transform.localScale = {2.2f, 2.2f, 1};
     std::vector<SpritePtr> pieces;
     for (int k = 0; k < 6; ++k) pieces.push_back(Sprites::Get("confetti_" + std::to_string(k)));
     pieces.push_back(Sprites::Get("star"));

@@ -199,6 +199,28 @@ Canvas LightBand() {
     return c;
 }
 
+// The rays behind a celebration: soft golden beams fading out from a warm core; seamless when
+// turned by a twelfth of a circle.
+Canvas Sunburst() {
+    const int n = 512;
+    Canvas c(n, n);
+    constexpr int RAYS = 12;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = float(x) + 0.5f - 256.0f, dy = float(y) + 0.5f - 256.0f;
+            float r = std::sqrt(dx * dx + dy * dy) / 256.0f;
+            if (r >= 1) continue;
+            float a = std::atan2(dy, dx);
+            float ray = 0.5f + 0.5f * std::cos(a * RAYS);
+            ray = Smoothstep(0.35f, 0.9f, ray);
+            float fade = 1 - Smoothstep(0.25f, 1.0f, r);
+            float core = std::exp(-r * r / 0.045f);
+            float k = Clamp01(ray * fade * 0.55f + core * 0.8f);
+            if (k > 0.002f) c.Blend(x, y, Rgba{1, 0.87f, 0.45f, 1}, k);
+        }
+    return c;
+}
+
 // Confetti pieces, each a different shape and colour, lit as if half turned to the light.
 Canvas Confetti(int i) {
     const int n = 48;
@@ -255,5 +277,6 @@ void AddEffectSprites(SpriteWriter& out) {
     out.Add("spark", Spark);
     out.Add("explosion", Explosion);
     out.Add("light", LightBand);
+    out.Add("sunburst", Sunburst);
     for (int i = 0; i < 6; ++i) out.Add("confetti_" + std::to_string(i), [i] { return Confetti(i); });
 }

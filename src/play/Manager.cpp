@@ -93,7 +93,8 @@ void RegisterDump() {
                         [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isHighScore); });
     Inspector::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
     Inspector::Register("savedGame", [] {
-        const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA, "");
+        // The form without a default: reading must not add the key.
+        const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
         if (text.empty()) return nlohmann::ordered_json(nullptr);
         nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
         return parsed.is_discarded() ? nlohmann::ordered_json(nullptr) : parsed;
@@ -204,6 +205,12 @@ void Manager::EffectIn() {
 }
 
 void Manager::LoadScene() {
+    // The flags are cleared before the game is loaded, not after: a loaded game that is stuck
+    // has already opened the revive offer or started the end, and clearing them then would
+    // reopen input under it.
+    Data::isPauseGame = false;
+    Data::isPlayEffect = false;
+    Data::idPopup = 0;
     if (Data::countHelp > 3) {
         LoadGameData();
     } else {
@@ -215,9 +222,6 @@ void Manager::LoadScene() {
         CheckAbilitiContinue();
     }
     isGameLoaded = true;
-    Data::isPauseGame = false;
-    Data::isPlayEffect = false;
-    Data::idPopup = 0;
     // The timed- and bomb-mode tips open here once the tip pop-up exists.
     BlocksIn();
 }

@@ -209,14 +209,18 @@ void AutoPlayer::Update() {
             const float t = std::min(1.0f, clock / DRAG_SECONDS);
             const float e = t * t * (3 - 2 * t);
             Input::FeedPointerMove(Screen(Mathf::Lerp(from, to, e)));
-            if (t < 1) return;
+            // The finger lifts on the next frame, so the piece has followed it to the target
+            // however long the last frame took.
+            if (t >= 1) phase = Phase::Releasing;
+            return;
+        }
+        case Phase::Releasing:
             Input::FeedPointerUp(Screen(to));
             ++current.placements;
             current.lines += move.lines;
             phase = Phase::Settling;
             clock = 0;
             return;
-        }
         case Phase::Settling:
             if (clock >= 0.15f) {
                 phase = Phase::Idle;

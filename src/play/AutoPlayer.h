@@ -39,7 +39,7 @@ public:
     static constexpr float READ_SECONDS = 1.0f;
 
 private:
-    enum class Phase { Idle, Lifting, Dragging, Settling };
+    enum class Phase { Idle, Lifting, Dragging, Releasing, Settling };
     /// What is on top of the game, for the player's eyes.
     enum class View { Board, Interstitial, Video, Offer, HighScore, GameOver, Waiting };
     View See() const;

@@ -192,8 +192,8 @@ void Manager::EffectIn() {
     auto slide = [self] {
         if (!self) return;
         SoundManager::PlaySound("Down", 0.7f);
-        if (self->board) DOMoveY(*self->board, 1.1f, 0.5f)->SetEase(Ease::OutBack);
-        if (self->bot) DOMoveY(*self->bot, -4.04f, 0.5f)->SetEase(Ease::OutBack);
+        if (self->board) DOMoveY(*self->board, BOARD_Y, 0.5f)->SetEase(Ease::OutBack);
+        if (self->bot) DOMoveY(*self->bot, TRAY_Y, 0.5f)->SetEase(Ease::OutBack);
         if (self->blackOut) self->blackOut->gameObject().SetActive(false);
     };
     if (blackOut) {

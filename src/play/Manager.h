@@ -106,6 +106,8 @@ public:
     void EffectScore();
     /// The revive after a watched video: a random 5 × 5 square of the board shakes and clears.
     void SaveMeEat();
+    /// World heights where the intro brings the board and the tray to rest.
+    static constexpr float BOARD_Y = 1.1f, TRAY_Y = -4.04f;
     /// Seconds from the end of a game to the fly-away of the board and the tray.
     static constexpr float END_FLY_DELAY = 2.5f;
     /// A new game after a finished one (the game-over screen's Replay).

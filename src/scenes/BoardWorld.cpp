@@ -9,6 +9,7 @@
 
 #include "board/Cell.h"
 #include "board/Cells.h"
+#include "play/Manager.h"
 #include "board/Data.h"
 #include "items/BlockEndGame.h"
 #include "items/Bomb.h"
@@ -86,9 +87,10 @@ void MakeResources() {
     res->endsName = {Sprites::Get("end_nomove"), Sprites::Get("end_timeup"), Sprites::Get("end_bomb")};
 }
 
-void MakeBoard() {
-    GameObject* o = GameObject::Create("Cells");
-    o->transform.localPosition = {0, 0, 0};
+void MakeBoard(Transform* board) {
+    GameObject* o = GameObject::Create("Cells", board ? &board->gameObject : nullptr);
+    // At the world origin once the board has come to rest; it flies in and out with the board.
+    o->transform.localPosition = board ? Vec3{0, -Manager::BOARD_Y, -board->localPosition.z} : Vec3{0, 0, 0};
     auto* cells = o->AddComponent<Cells>();
     cells->cellPrefab = Prefab{"Cell", [](GameObject& cell) {
                                    auto* face = AddSprite(cell, "cell_empty");
@@ -276,9 +278,9 @@ nlohmann::ordered_json DumpPools() {
 
 }  // namespace
 
-void Build() {
+void Build(Transform* board) {
     MakeResources();
-    MakeBoard();
+    MakeBoard(board);
     MakePools();
     MakeScorePopUp();
     MakeLight();

@@ -137,7 +137,7 @@ void BuildGamePlay(Scene&) {
     manager->spriteEnd = banner->AddComponent<SpriteRenderer>();
     banner->SetActive(false);
 #ifdef POLYGEM_HAS_BOARD_WORLD
-    BoardWorld::Build();
+    BoardWorld::Build(manager->board);
 #endif
 
     GameObject* canvas = GameObject::Create("Canvas");

@@ -86,9 +86,12 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
     if (!isActive) {
         // The leaderboard's protection flag is cleared here once the leaderboard exists.
         if (frame) {
+            closing = true;
             Ref<GameOver> self(this);
             Pop(frame->transform, 1.1f, [self] {
-                if (self && self->frame) self->frame->SetActive(false);
+                if (!self) return;
+                self->closing = false;
+                if (self->frame) self->frame->SetActive(false);
             });
         }
         if (isHigh) OpenHighScoreLater();
@@ -100,6 +103,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
         title->SetNativeSize();
     }
     if (frame) {
+        closing = false;
         frame->SetActive(true);
         Pop(frame->transform);
     }
@@ -110,6 +114,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
 }
 
 void GameOver::ReSetButton() {
+    if (closing || !IsOpen()) return;
     // The player's name goes to the score server here once the server client exists.
     if (Manager::instance) Manager::instance->RePlayButton();
     Data::isPauseGame = false;

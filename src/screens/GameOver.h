@@ -72,6 +72,8 @@ public:
 
 private:
     TweenPtr scoreCount, bestCount;
+    /// The closing pop runs: a second tap on Replay would start a second new game.
+    bool closing = false;
     void CountScore(int target, bool tick);
     void CountBest(int target);
     void OpenHighScoreLater();

@@ -189,6 +189,7 @@ TEST_F(EndOfGameTest, TheEndSequenceRunsItsStepsOnTimeAndReplayStartsAfresh) {
     EXPECT_FALSE(HighScore::instance->IsOpen()) << "no new best";
 
     Press("GameOverReplay");
+    Press("GameOverReplay");  // a double tap starts one game
     EXPECT_FALSE(Data::isGameOver || Data::isPauseGame);
     EXPECT_EQ(Data::idPopup, 0);
     EXPECT_EQ(m->score, 0);

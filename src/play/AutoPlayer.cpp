@@ -1,6 +1,7 @@
 #include "play/AutoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/Block.h"
 #include "board/Cells.h"
@@ -8,6 +9,7 @@
 #include "ads/AdNetController.h"
 #include "platform/ads/AdScreen.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Inspector.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Locate.h"
 #include "platform/core/Time.h"
@@ -50,7 +52,21 @@ Outcome Evaluate(const Block& b, int ai, int aj) {
 }
 }  // namespace
 
-void AutoPlayer::Awake() { SceneManager::DontDestroyOnLoad(&gameObject()); }
+void AutoPlayer::Awake() {
+    SceneManager::DontDestroyOnLoad(&gameObject());
+    Ref<AutoPlayer> self(this);
+    Inspector::Register("autoplay", [self] {
+        if (!self) return nlohmann::ordered_json(nullptr);
+        static const char* const PHASES[] = {"idle", "lifting", "dragging", "releasing", "settling"};
+        static const char* const VIEWS[] = {"board", "interstitial", "video", "offer", "highScore", "gameOver", "waiting"};
+        const AutoPlayer& a = *self;
+        return nlohmann::ordered_json{{"phase", PHASES[static_cast<int>(a.phase)]},
+                                      {"view", VIEWS[static_cast<int>(a.view)]},
+                                      {"clock", a.clock},
+                                      {"target", {a.move.i, a.move.j}},
+                                      {"games", a.games.size()}};
+    });
+}
 
 std::string AutoPlayer::Line(const Game& g) {
     return "game mode=" + std::to_string(g.mode) + " placements=" + std::to_string(g.placements) +
@@ -87,6 +103,9 @@ AutoPlayer::Move AutoPlayer::Choose() const {
     for (const auto& ref : Manager::instance->blocks) {
         Block* b = ref.Get();
         if (!b || b->gameObject().isDestroying() || !b->isVisible) continue;
+        // A piece still sliding into its slot would move away from the finger.
+        const float slot = Data::POS_BLOCK_BOT[static_cast<size_t>(std::clamp(b->idPosInBot, 0, 2))];
+        if (std::abs(b->transform().position().x - slot) > 0.01f) continue;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 if (!b->CheckAbilitiInMatrixBlock(i, j)) continue;
@@ -194,7 +213,15 @@ void AutoPlayer::Update() {
                 phase = Phase::Idle;
                 return;
             }
-            if (!b->isEffectMove) return;
+            if (!b->isEffectMove) {
+                // The press missed the piece: lift the finger and choose again.
+                if (clock > LIFT_TIMEOUT) {
+                    Input::FeedPointerUp(Screen(from));
+                    phase = Phase::Idle;
+                    clock = 0;
+                }
+                return;
+            }
             // Where the finger must be for the anchor square to sit on the target cell.
             const float s = b->transform().localScale.x;
             const Vec3 anchor = b->trans.empty() ? Vec3{} : b->trans[0]->localPosition;

@@ -35,6 +35,8 @@ public:
 
     /// Seconds a drag takes from pick-up to release.
     static constexpr float DRAG_SECONDS = 0.25f;
+    /// Seconds a pressed piece may take to lift before the player tries again.
+    static constexpr float LIFT_TIMEOUT = 0.5f;
     /// Seconds the player looks at a screen before pressing its button.
     static constexpr float READ_SECONDS = 1.0f;
 

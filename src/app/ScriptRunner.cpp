@@ -18,12 +18,20 @@
 namespace {
 struct Shape {
     const char* verb;
-    int numbers;  ///< Numeric arguments; -1: one word argument.
+    int numbers;    ///< Numeric arguments, after the words.
+    int words = 0;  ///< Word arguments, first.
 };
 constexpr Shape SHAPES[] = {
-    {"wait", 1}, {"down", 2}, {"move", 2}, {"up", 0}, {"tap", 2}, {"drag", 5}, {"press", -1}, {"key", -1},
-    {"background", 0}, {"foreground", 0}, {"screenshot", -1}, {"dump", -1}, {"quit", 0},
+    {"wait", 1},       {"down", 2},       {"move", 2},     {"up", 0},           {"tap", 2},
+    {"drag", 5},       {"press", 0, 1},   {"key", 0, 1},   {"background", 0},   {"foreground", 0},
+    {"screenshot", 0, 1}, {"dump", 0, 1}, {"until", 1, 2}, {"quit", 0},
 };
+
+/// A script value: JSON when it reads as JSON (true, 3, "x"), else the word as text.
+nlohmann::ordered_json ValueOf(const std::string& word) {
+    nlohmann::ordered_json v = nlohmann::ordered_json::parse(word, nullptr, false);
+    return v.is_discarded() ? nlohmann::ordered_json(word) : v;
+}
 
 }  // namespace
 
@@ -57,17 +65,12 @@ bool ScriptRunner::Parse(const std::string& text) {
         const Shape* shape = nullptr;
         for (const Shape& s : SHAPES)
             if (c.verb == s.verb) shape = &s;
-        bool valid = shape != nullptr;
-        if (valid && shape->numbers >= 0) {
-            valid = static_cast<int>(c.args.size()) == shape->numbers;
-            for (const std::string& a : c.args) {
-                char* end = nullptr;
-                const float v = std::strtof(a.c_str(), &end);
-                if (!end || *end != '\0') valid = false;
-                c.numbers.push_back(v);
-            }
-        } else if (valid) {
-            valid = c.args.size() == 1;
+        bool valid = shape && static_cast<int>(c.args.size()) == shape->words + shape->numbers;
+        for (size_t k = valid ? static_cast<size_t>(shape->words) : c.args.size(); k < c.args.size(); ++k) {
+            char* end = nullptr;
+            const float v = std::strtof(c.args[k].c_str(), &end);
+            if (!end || *end != '\0') valid = false;
+            c.numbers.push_back(v);
         }
         if (!valid) {
             Log::Error("Script line " + std::to_string(number) + ": cannot read '" + line + "'");
@@ -104,6 +107,14 @@ void ScriptRunner::BeforeFrame() {
         if (now + 1e-6 < waitUntil) return;
         waitUntil = -1;
     }
+    if (!untilPath.empty()) {
+        if (Inspector::At(untilPath) != untilValue) {
+            if (now < untilDeadline) return;
+            Log::Error("Script: " + untilPath + " did not become " + untilValue.dump() + " in time");
+            ++failures;
+        }
+        untilPath.clear();
+    }
     while (next < commands.size() && !quit) {
         if (!Execute(commands[next++])) return;
     }
@@ -114,6 +125,12 @@ bool ScriptRunner::Execute(const Command& c) {
     const std::string where = "Script line " + std::to_string(c.line) + ": ";
     if (c.verb == "wait") {
         waitUntil = Time::realtimeSinceStartup() + n[0];
+        return false;
+    }
+    if (c.verb == "until") {
+        untilPath = c.args[0];
+        untilValue = ValueOf(c.args[1]);
+        untilDeadline = Time::realtimeSinceStartup() + n[0];
         return false;
     }
     if (c.verb == "down") {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Math.h"
 
 class Game;
@@ -9,8 +11,9 @@ class GameObject;
 
 /// Plays a script of input and checks, one command a line:
 ///   wait S | down X Y | move X Y | up | tap X Y | drag X1 Y1 X2 Y2 S | press NAME | key NAME |
-///   background | foreground | screenshot FILE.png | dump FILE.json | quit
-/// Coordinates are world units, turned into screen pixels through the main camera and fed to the
+///   background | foreground | screenshot FILE.png | dump FILE.json | until PATH VALUE S | quit
+/// `until` waits (at most S seconds, else a failure) for the dump value at PATH ("popup",
+/// "ads.videoOpen") to equal VALUE (JSON, or a word taken as text). Coordinates are world units, turned into screen pixels through the main camera and fed to the
 /// same input path as a finger. '#' starts a comment.
 class ScriptRunner {
 public:
@@ -46,4 +49,8 @@ private:
     Vec2 pointer;
     int failures = 0;
     bool quit = false;
+    /// An `until` in progress: the dump path, the value it waits for, and the time limit.
+    std::string untilPath;
+    nlohmann::ordered_json untilValue;
+    double untilDeadline = 0;
 };

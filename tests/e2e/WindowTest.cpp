@@ -12,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/sdl/SdlImage.h"
 #include "support/TestGame.h"
@@ -141,7 +145,7 @@ TEST(EndToEnd, HeadlessAutoplayPlaysCleanGamesInEachClassicMode) {
         for (std::string line; std::getline(out, line);) {
             int m = 0, p = 0, l = 0, s = 0;
             char end[16] = {};
-            ASSERT_EQ(std::sscanf(line.c_str(), "game mode=%d placements=%d lines=%d score=%d end=%15s", &m, &p, &l, &s, end), 5)
+            ASSERT_EQ(std::sscanf(line.c_str(), "game mode=%d placements=%d lines=%d score=%d end=%15s revives=", &m, &p, &l, &s, end), 5)
                 << line;
             EXPECT_EQ(m, mode);
             EXPECT_TRUE(std::string(end) == "nomove" || std::string(end) == "quit") << line;
@@ -159,9 +163,43 @@ TEST(EndToEnd, HeadlessAutoplayPlaysCleanGamesInEachClassicMode) {
     }
 }
 
+TEST(EndToEnd, TheBuiltInPlayerMeetsEveryEndOfGameScreen) {
+    // The first game of this seed gets stuck at about 147 s: revive offer, video, more play, the
+    // end, the game-over screen, the best-score screen (a first game is always a new best), the
+    // interstitial when that closes, then Replay.
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"popup saveMe 400", "offer"},          {"ads.videoOpen true 10", "video"},
+        {"popup gameOver 600", "gameover"},     {"popup highScore 10", "newbest"},
+        {"ads.interstitialOpen true 20", "ad"}, {"popup none 30", "replayed"},
+    };
+    std::ofstream script(dir.File("s.txt"));
+    for (const auto& [until, shot] : steps) script << "until " << until << "\nwait 0.5\nscreenshot " << dir.File(shot + ".png") << "\n";
+    script << "dump " << dir.File("state.json") << "\nquit\n";
+    script.close();
+    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --autoplay --seed 3 --mode 8 --data-dir " +
+                            dir.path() + " --script " + dir.File("s.txt") + " >" + dir.File("out.txt") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Capture("tail -20 " + dir.File("out.txt"));
+    for (const auto& [until, shot] : steps) EXPECT_TRUE(SdlImage::Load(dir.File(shot + ".png"))) << shot;
+    const std::string out = Capture("grep '^game ' " + dir.File("out.txt"));
+    EXPECT_NE(out.find("end=nomove revives=1"), std::string::npos) << out;
+    std::ifstream dump(dir.File("state.json"));
+    const auto state = nlohmann::json::parse(dump, nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_EQ(state["score"], 0) << "a new game";
+    EXPECT_GT(state["bestScore"].get<int>(), 0);
+    EXPECT_TRUE(state["savedGame"].is_null());
+}
+
 TEST(EndToEnd, BadArgumentsAndBadScriptLinesFail) {
     TempDir dir;
     EXPECT_NE(std::system((std::string(POLYGEM_BINARY) + " --seed x >/dev/null 2>&1").c_str()), 0);
+    std::ofstream(dir.File("late.txt")) << "until popup gameOver 1\nquit\n";
+    EXPECT_EQ(std::system((std::string(POLYGEM_BINARY) + " --headless --data-dir " + dir.path() + " --script " +
+                           dir.File("late.txt") + " >/dev/null 2>&1")
+                              .c_str()),
+              2 << 8)
+        << "a value that never comes is a failed command";
     std::ofstream(dir.File("bad.txt")) << "tap 1\n";
     EXPECT_NE(std::system((std::string(POLYGEM_BINARY) + " --headless --data-dir " + dir.path() + " --script " +
                            dir.File("bad.txt") + " >/dev/null 2>&1")

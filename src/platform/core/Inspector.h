@@ -13,4 +13,7 @@ void Register(const std::string& name, Provider provider);
 void Unregister(const std::string& name);
 /// Every section, in the order they were first registered.
 nlohmann::ordered_json Dump();
+/// The value at a dotted path such as "ads.videoOpen" or "blocks.0.id" (section, then member
+/// names or list indices), or null when there is no such value.
+nlohmann::ordered_json At(const std::string& path);
 }  // namespace Inspector

@@ -98,6 +98,23 @@ TEST_F(SavedGameTest, GoingToTheBackgroundSavesAndTheNextStartRestoresTheGame) {
     EXPECT_EQ(WaitingPieces(), (std::vector<Piece>{{4, 0, 2}, {11, 2, 5}}));
 }
 
+TEST_F(SavedGameTest, EachModeKeepsItsOwnSnapshot) {
+    const int modes[] = {8, 9, 10, 11};
+    for (int mode : modes) {
+        Open(mode);
+        Manager::instance->SetScore(100 + mode);
+        Cells::instance->SetActiveCell(true, mode % 6, Cell::JEWEL, 0, mode % 8);
+        game->game().SetPaused(true);
+        game->game().SetPaused(false);
+    }
+    for (int mode : modes) {
+        SCOPED_TRACE(mode);
+        Open(mode);
+        EXPECT_EQ(Manager::instance->score, 100 + mode);
+        for (int j = 0; j < 8; ++j) EXPECT_EQ(At(0, j).Status() != Cell::EMPTY, j == mode % 8) << j;
+    }
+}
+
 TEST_F(SavedGameTest, TheSnapshotIsPrettyJsonWithItsMembersInOrder) {
     Open();
     MakeKnownGame();

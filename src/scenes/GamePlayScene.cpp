@@ -165,5 +165,5 @@ void BuildGamePlay(Scene&) {
 }  // namespace
 
 namespace Scenes {
-void RegisterGamePlay() { SceneManager::RegisterScene(GAME_PLAY, &BuildGamePlay); }
+void RegisterGamePlay() { SceneManager::RegisterScene(SceneNames::GAME_PLAY, &BuildGamePlay); }
 }  // namespace Scenes

@@ -22,6 +22,6 @@ std::string Boot(int mode) {
     }
     Data::idTypeGame = mode;
     Data::Init();
-    return GAME_PLAY;
+    return SceneNames::GAME_PLAY;
 }
 }  // namespace Scenes

@@ -51,5 +51,5 @@ void BuildStart(Scene&) {
 }  // namespace
 
 namespace Scenes {
-void RegisterStart() { SceneManager::RegisterScene(START, &BuildStart); }
+void RegisterStart() { SceneManager::RegisterScene(SceneNames::START, &BuildStart); }
 }  // namespace Scenes

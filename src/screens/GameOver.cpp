@@ -14,8 +14,8 @@
 #include "platform/render/UI.h"
 #include "platform/time/TweenEngine.h"
 #include "play/Manager.h"
+#include "play/SceneNames.h"
 #include "presentation/Pop.h"
-#include "scenes/Scenes.h"
 #include "screens/HighScore.h"
 
 GameOver* GameOver::instance = nullptr;
@@ -128,8 +128,8 @@ void GameOver::HomeButton() {
     Manager* m = Manager::instance;
     if (m && !Data::isGameOver) m->SaveGameData();
     // Until the menu scene exists, Home starts the mode afresh.
-    const std::string next = SceneManager::HasScene(Scenes::MENU) ? Scenes::MENU : Scenes::GAME_PLAY;
-    if (next != Scenes::MENU) Log::Info("GameOver: no menu scene in this build; starting a new game instead");
+    const std::string next = SceneManager::HasScene(SceneNames::MENU) ? SceneNames::MENU : SceneNames::GAME_PLAY;
+    if (next != SceneNames::MENU) Log::Info("GameOver: no menu scene in this build; starting a new game instead");
     Image* cover = m ? m->blackOut : nullptr;
     if (!cover) {
         SceneManager::LoadScene(next);

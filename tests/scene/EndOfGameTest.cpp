@@ -23,7 +23,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/UI.h"
 #include "play/Manager.h"
-#include "scenes/Scenes.h"
+#include "play/SceneNames.h"
 #include "screens/GameOver.h"
 #include "screens/HighScore.h"
 #include "screens/SaveMe.h"
@@ -372,7 +372,7 @@ TEST_F(EndOfGameTest, AStoredGameWhosePiecesFitNowhereEndsOrOffersTheReviveAtOnc
     // With a video loaded (the ads outlive the scene): the offer.
     Start(8, true);
     PlayerPrefs::SetString(Data::KEY_GAME_DATA, stored);
-    SceneManager::LoadScene(Scenes::GAME_PLAY);
+    SceneManager::LoadScene(SceneNames::GAME_PLAY);
     Advance(Manager::LoadDelay(8) + 0.2);
     EXPECT_EQ(Data::idPopup, 7);
     EXPECT_TRUE(SaveMe::instance->IsOpen());

@@ -10,7 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "scenes/Scenes.h"
+#include "play/SceneNames.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -101,7 +101,7 @@ TEST_F(SoundTest, MusicOffStartsNothingAndAReloadDoesNotRestartTheMusic) {
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(m->audioSourceBG->isPlaying()) << "the play scene starts the background music";
     const int voice = m->audioSourceBG->voiceId();
-    SceneManager::LoadScene(Scenes::GAME_PLAY);
+    SceneManager::LoadScene(SceneNames::GAME_PLAY);
     t->Advance(0.2);
     EXPECT_EQ(MusicManager::instance, m) << "the first holder stays";
     EXPECT_EQ(m->audioSourceBG->voiceId(), voice) << "still the same playback";

@@ -106,10 +106,12 @@ TEST_F(EndOfGameTest, AStuckGameOffersTheReviveOnlyOnceAndOnlyWithAVideo) {
     const struct {
         const char* name;
         bool videoLoaded, alreadyRevived, offered;
+        const char* declineBy;  ///< "Escape" (the back key) or a button name
     } cases[] = {
-        {"first time, video ready", true, false, true},
-        {"already revived", true, true, false},
-        {"no video loaded", false, false, false},
+        {"first time, declined with the back key", true, false, true, "Escape"},
+        {"first time, declined with No thanks", true, false, true, "SaveMeNoThanks"},
+        {"already revived", true, true, false, ""},
+        {"no video loaded", false, false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,9 +132,12 @@ TEST_F(EndOfGameTest, AStuckGameOffersTheReviveOnlyOnceAndOnlyWithAVideo) {
             EXPECT_EQ(Inspector::Dump()["music"], "saveme");
             m->OnApplicationPause(true);
             EXPECT_FALSE(HasSaved()) << "closing the app at the offer loses the game";
-            // The back key declines.
-            Input::FeedKeyDown(KeyCode::Escape);
-            Advance(1.0 / 60);
+            if (std::string(c.declineBy) == "Escape") {
+                Input::FeedKeyDown(KeyCode::Escape);
+                Advance(1.0 / 60);
+            } else {
+                Press(c.declineBy);
+            }
             EXPECT_EQ(Data::idPopup, 0);
             EXPECT_TRUE(Data::isPauseGame);
             EXPECT_TRUE(m->spriteEnd->gameObject().activeSelf());

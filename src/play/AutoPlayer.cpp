@@ -241,13 +241,26 @@ void AutoPlayer::Update() {
             if (t >= 1) phase = Phase::Releasing;
             return;
         }
-        case Phase::Releasing:
+        case Phase::Releasing: {
+            // A finger that moves less than a pixel a frame is not seen to move, so a short drag
+            // may leave the piece aiming at its last seen cell: nudge it until it aims at the
+            // target, a few frames at most.
+            Block* b = move.block.Get();
+            const bool aimed = b && b->bPointFirst.x == move.i && b->bPointFirst.y == move.j;
+            if (b && !aimed && nudges < 4) {
+                const Vec2 at = Screen(to);
+                Input::FeedPointerMove(nudges % 2 == 0 ? Vec2{at.x, at.y - 4} : at);
+                ++nudges;
+                return;
+            }
+            nudges = 0;
             Input::FeedPointerUp(Screen(to));
             ++current.placements;
             current.lines += move.lines;
             phase = Phase::Settling;
             clock = 0;
             return;
+        }
         case Phase::Settling:
             if (clock >= 0.15f) {
                 phase = Phase::Idle;

@@ -68,4 +68,5 @@ private:
     View view = View::Board;
     float viewClock = 0;  ///< Seconds the current view has been on top.
     bool pressed = false; ///< The current view's button has been pressed.
+    int nudges = 0;       ///< Small moves made before the release to settle the aim.
 };

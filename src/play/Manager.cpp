@@ -344,7 +344,9 @@ void Manager::ReadTouch() {
         position = t.position;
         phase = t.phase;
     } else {
-        // The left mouse button stands in for a finger.
+        // The left mouse button stands in for a finger. Movement is measured from where the
+        // pointer last counted as moved, so a slow drag (under a pixel a frame) still moves the
+        // piece once it has covered a pixel, while sub-pixel jitter is still ignored.
         const Vec2 mouse = Input::mousePosition();
         const Vec2 delta = mouse - Vec2{_lastMousePosition.x, _lastMousePosition.y};
         if (Input::GetMouseButtonDown(0)) {
@@ -357,7 +359,7 @@ void Manager::ReadTouch() {
             return;
         }
         position = mouse;
-        _lastMousePosition = {mouse.x, mouse.y, 0};
+        if (phase != TouchPhase::Stationary) _lastMousePosition = {mouse.x, mouse.y, 0};
     }
     if (!cameraMain) return;
     const Vec3 world = cameraMain->ScreenToWorldPoint(position);

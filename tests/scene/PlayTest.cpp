@@ -1,6 +1,8 @@
 // Pieces and the play loop in the running play scene, driven through the touch path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "board/Block.h"
@@ -84,6 +86,27 @@ TEST_F(PlayTest, ADraggedPieceFollowsTheTouchInTheSameFrame) {
     t->Advance(1.0 / 60);
     EXPECT_NEAR(b->transform().position().x, finger.x, 0.02f);
     EXPECT_NEAR(b->transform().position().y, finger.y + Block::PICK_OFFSET, 0.02f);
+}
+
+TEST_F(PlayTest, ASlowDragStillMovesThePiece) {
+    Start(8);
+    Block* b = Waiting().front();
+    const Vec3 home = b->transform().position();
+    Vec2 finger = ScreenOf(home);
+    Input::FeedPointerDown(finger);
+    t->Advance(0.2);
+    ASSERT_TRUE(b->isEffectMove);
+    const float startY = b->transform().position().y;
+    // Half a pixel a frame for a second: 30 pixels up.
+    for (int frame = 0; frame < 60; ++frame) {
+        finger.y -= 0.5f;
+        Input::FeedPointerMove(finger);
+        t->Advance(1.0 / 60);
+    }
+    const float moved = b->transform().position().y - startY;
+    const float thirtyPixels = std::abs(Camera::main()->ScreenToWorldPoint({0, 0}).y -
+                                        Camera::main()->ScreenToWorldPoint({0, 30}).y);
+    EXPECT_NEAR(moved, thirtyPixels, thirtyPixels * 0.1f);
 }
 
 TEST_F(PlayTest, PreviewsAreRebuiltOnlyWhenTheAnchorCellChanges) {

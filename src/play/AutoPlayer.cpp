@@ -153,7 +153,10 @@ bool AutoPlayer::MeetScreens(float dt) {
     viewClock += dt;
     if (view == View::Board) return false;
     if (view == View::GameOver && gameRunning) FinishGame("nomove");
+    // A press the screen did not take (it was still popping in) is tried again.
+    if (pressed && viewClock - pressedAt > RETRY_SECONDS) pressed = false;
     if (pressed || viewClock < READ_SECONDS) return true;
+    pressedAt = viewClock;
     switch (view) {
         case View::Interstitial:
             pressed = Press("AdClose");

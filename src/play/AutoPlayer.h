@@ -39,6 +39,8 @@ public:
     static constexpr float LIFT_TIMEOUT = 0.5f;
     /// Seconds the player looks at a screen before pressing its button.
     static constexpr float READ_SECONDS = 1.0f;
+    /// Seconds after which a press that changed nothing is made again.
+    static constexpr float RETRY_SECONDS = 3.0f;
 
 private:
     enum class Phase { Idle, Lifting, Dragging, Releasing, Settling };
@@ -68,5 +70,6 @@ private:
     View view = View::Board;
     float viewClock = 0;  ///< Seconds the current view has been on top.
     bool pressed = false; ///< The current view's button has been pressed.
+    float pressedAt = 0;  ///< viewClock at the last press.
     int nudges = 0;       ///< Small moves made before the release to settle the aim.
 };

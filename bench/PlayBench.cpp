@@ -1,5 +1,6 @@
-// The continue check and the drag previews on a nearly full 10 × 10 board, and the logic cost of
-// one frame while a piece is dragged across cells.
+// The continue check and the drag previews on a nearly full 10 × 10 board, the logic cost of
+// one frame while a piece is dragged across cells, and of one frame of the end of a game (a
+// cover and a fade on every cell, the board and tray flying off, the screen's counts).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -58,5 +59,27 @@ void BM_DragFrameLogic(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_EndSequenceFrameLogic(benchmark::State& state) {
+    auto game = NearlyFullBoard();
+    Manager::instance->SetScore(500);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 240 == 0) {
+            // Every four seconds a fresh end on the full board.
+            state.PauseTiming();
+            Manager::instance->RePlayButton();
+            game->Advance(2.0);
+            for (int i = 0; i < 10; ++i)
+                for (int j = 0; j < 10; ++j) Cells::instance->SetActiveCell(true, (i + j) % 6, 1, i, j);
+            Manager::instance->SetScore(500);
+            Manager::instance->SetTxtEnd(true, true);
+            Manager::instance->GameOverFunction();
+            state.ResumeTiming();
+        }
+        game->Frame(Game::FRAME);
+    }
+}
+BENCHMARK(BM_EndSequenceFrameLogic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "screens/HiScore.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/render/UI.h"
 
 void HiScore::setName(const std::string& playerName) {
@@ -11,7 +14,11 @@ void HiScore::setScore(int score) {
 }
 
 void HiScore::setStt(int stt) {
-    if (txtStt) txtStt->text = "#" + std::to_string(stt);
+    if (!txtStt) return;
+    // Built in one string: GCC 12 at -O3 warns falsely (-Wrestrict) on assigning a short literal.
+    std::string rank = std::to_string(stt);
+    rank.insert(rank.begin(), '#');
+    txtStt->text = std::move(rank);
 }
 
 void HiScore::setAvt(int) {}

@@ -9,7 +9,7 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/VideoAds.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SingleInstance.h"
@@ -39,7 +39,7 @@ std::string Number(double value) {
 }
 
 void RegisterDump() {
-    Inspector::Register("ads", [] {
+    StateDump::Register("ads", [] {
         AdNetController* c = AdNetController::instance;
         if (!c) return nlohmann::ordered_json(nullptr);
         const RewardBasedVideoAd* video = c->rewardBasedVideo.get();

@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Application.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
@@ -66,9 +66,9 @@ Game::Game(Options options) : opts(std::move(options)) {
     }
     Sprites::LoadManifest(assets + "/Sprites");
 
-    Inspector::Register("scene", [] { return nlohmann::ordered_json(SceneManager::ActiveSceneName()); });
-    Inspector::Register("time", [] { return nlohmann::ordered_json(Time::time()); });
-    Inspector::Register("frame", [] { return nlohmann::ordered_json(Time::frameCount()); });
+    StateDump::Register("scene", [] { return nlohmann::ordered_json(SceneManager::ActiveSceneName()); });
+    StateDump::Register("time", [] { return nlohmann::ordered_json(Time::time()); });
+    StateDump::Register("frame", [] { return nlohmann::ordered_json(Time::frameCount()); });
 
     if (!opts.script.empty()) {
         script = std::make_unique<ScriptRunner>(*this);

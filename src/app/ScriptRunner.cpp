@@ -5,7 +5,7 @@
 
 #include "app/Game.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -108,7 +108,7 @@ void ScriptRunner::BeforeFrame() {
         waitUntil = -1;
     }
     if (!untilPath.empty()) {
-        if (Inspector::At(untilPath) != untilValue) {
+        if (StateDump::At(untilPath) != untilValue) {
             if (now < untilDeadline) return;
             Log::Error("Script: " + untilPath + " did not become " + untilValue.dump() + " in time");
             ++failures;
@@ -198,7 +198,7 @@ bool ScriptRunner::Execute(const Command& c) {
     }
     if (c.verb == "dump") {
         std::ofstream out(c.args[0]);
-        out << Inspector::Dump().dump(2) << "\n";
+        out << StateDump::Dump().dump(2) << "\n";
         if (!out) {
             Log::Error(where + "cannot write " + c.args[0]);
             ++failures;

@@ -5,9 +5,9 @@
 #include "app/Options.h"
 #include "platform/core/Log.h"
 
-#if __has_include("store/PlayerPrefsInspect.h")
+#if __has_include("store/PlayerPrefsReport.h")
 #include "platform/io/Paths.h"
-#include "store/PlayerPrefsInspect.h"
+#include "store/PlayerPrefsReport.h"
 #define POLYGEM_HAS_PREFS_INSPECT 1
 #endif
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     if (options.printPrefs) {
 #ifdef POLYGEM_HAS_PREFS_INSPECT
         if (!options.dataDir.empty()) Paths::SetPersistentDataPath(options.dataDir);
-        std::puts(PlayerPrefsInspect().c_str());
+        std::puts(PlayerPrefsReport().c_str());
         return 0;
 #else
         Log::Error("--print-prefs is not available in this build");

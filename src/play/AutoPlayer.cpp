@@ -9,7 +9,7 @@
 #include "ads/AdNetController.h"
 #include "platform/ads/AdScreen.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Locate.h"
 #include "platform/core/Time.h"
@@ -55,7 +55,7 @@ Outcome Evaluate(const Block& b, int ai, int aj) {
 void AutoPlayer::Awake() {
     SceneManager::DontDestroyOnLoad(&gameObject());
     Ref<AutoPlayer> self(this);
-    Inspector::Register("autoplay", [self] {
+    StateDump::Register("autoplay", [self] {
         if (!self) return nlohmann::ordered_json(nullptr);
         static const char* const PHASES[] = {"idle", "lifting", "dragging", "releasing", "settling"};
         static const char* const VIEWS[] = {"board", "interstitial", "video", "offer", "highScore", "gameOver", "waiting"};

@@ -34,7 +34,7 @@
 #include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
@@ -79,34 +79,34 @@ const char* PopupName(int id) {
 
 /// The play state for scripts and tests.
 void RegisterDump() {
-    Inspector::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
-    Inspector::Register("score", [] { return nlohmann::ordered_json(Manager::instance ? Manager::instance->score : 0); });
-    Inspector::Register("bestScore",
+    StateDump::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
+    StateDump::Register("score", [] { return nlohmann::ordered_json(Manager::instance ? Manager::instance->score : 0); });
+    StateDump::Register("bestScore",
                         [] { return nlohmann::ordered_json(Manager::instance ? Manager::instance->bestScore : 0); });
-    Inspector::Register("data", [] {
+    StateDump::Register("data", [] {
         return nlohmann::ordered_json{{"isPauseGame", Data::isPauseGame}, {"isGameOver", Data::isGameOver},
                                       {"isPlayEffect", Data::isPlayEffect}, {"idPopup", Data::idPopup},
                                       {"countHelp", Data::countHelp},   {"isHaveRocketFly", Data::isHaveRocketFly}};
     });
-    Inspector::Register("isSaveMe", [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isSaveMe); });
-    Inspector::Register("isHighScore",
+    StateDump::Register("isSaveMe", [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isSaveMe); });
+    StateDump::Register("isHighScore",
                         [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isHighScore); });
-    Inspector::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
-    Inspector::Register("savedGame", [] {
+    StateDump::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
+    StateDump::Register("savedGame", [] {
         // The form without a default: reading must not add the key.
         const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
         if (text.empty()) return nlohmann::ordered_json(nullptr);
         nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
         return parsed.is_discarded() ? nlohmann::ordered_json(nullptr) : parsed;
     });
-    Inspector::Register("blocks", [] {
+    StateDump::Register("blocks", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
         if (Manager::instance)
             for (const auto& ref : Manager::instance->blocks)
                 if (const Block* b = ref.Get()) out.push_back(BlockJson(*b));
         return out;
     });
-    Inspector::Register("unique", [] {
+    StateDump::Register("unique", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
         if (Cells::instance)
             for (const auto& marker : Cells::instance->listUnique)

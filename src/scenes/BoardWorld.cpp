@@ -31,7 +31,7 @@
 #include "platform/anim/Rigs.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Shortcuts.h"
@@ -284,8 +284,8 @@ void Build(Transform* board) {
     MakePools();
     MakeScorePopUp();
     MakeLight();
-    Inspector::Register("board", &DumpBoard);
-    Inspector::Register("pools", &DumpPools);
+    StateDump::Register("board", &DumpBoard);
+    StateDump::Register("pools", &DumpPools);
 }
 
 }  // namespace BoardWorld

@@ -9,7 +9,7 @@
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
 #include "board/Data.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -49,13 +49,13 @@ void StartMusicWhenStarted() {
 }
 
 void RegisterDump() {
-    Inspector::Register("sounds", [] {
+    StateDump::Register("sounds", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
         for (const auto& p : SoundManager::TakePlayed())
             out.push_back({{"name", p.name}, {"volume", p.volume}, {"time", p.time}});
         return out;
     });
-    Inspector::Register("music", [] {
+    StateDump::Register("music", [] {
         MusicManager* m = MusicManager::instance;
         if (m && m->audioSourceSave && m->audioSourceSave->isPlaying()) return nlohmann::ordered_json("saveme");
         if (m && m->audioSourceBG && m->audioSourceBG->isPlaying()) return nlohmann::ordered_json("bg");

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-std::string PlayerPrefsInspect();
+std::string PlayerPrefsReport();
 
 namespace Utilities {
 
@@ -72,7 +72,7 @@ public:
     static void ResetForTests();
 
 private:
-    friend std::string (::PlayerPrefsInspect)();
+    friend std::string (::PlayerPrefsReport)();
 
     /// A value read under a type name the store does not know: read as absent, and written back
     /// as it was read so that nothing in the file is lost.

@@ -9,7 +9,7 @@
 #include "board/Data.h"
 #include "platform/ads/AdScreen.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/io/SettingsStore.h"
@@ -59,7 +59,7 @@ protected:
         return screen ? screen->gameObject().FindDeep("AdClose") : nullptr;
     }
 
-    nlohmann::ordered_json Dump() { return Inspector::Dump()["ads"]; }
+    nlohmann::ordered_json Dump() { return StateDump::Dump()["ads"]; }
 
     double clockBase = AFTERNOON;
     LogCapture log;

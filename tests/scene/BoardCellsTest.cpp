@@ -10,7 +10,7 @@
 #include "items/PoolsBlockEnd.h"
 #include "items/PoolsBomb.h"
 #include "items/TimeAdd.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Transform.h"
 #include "support/LogCapture.h"
 
@@ -22,10 +22,10 @@ TEST_F(BoardCells, GridAppearsAfterSevenTenthsOfASecondAndTheDumpFollowsIt) {
     Load(8);
     Advance(0.65);
     EXPECT_FALSE(Cells::instance->IsBuilt());
-    EXPECT_EQ(Inspector::Dump()["board"], nlohmann::ordered_json::array());
+    EXPECT_EQ(StateDump::Dump()["board"], nlohmann::ordered_json::array());
     Advance(0.1);
     ASSERT_TRUE(Cells::instance->IsBuilt());
-    const auto board = Inspector::Dump()["board"];
+    const auto board = StateDump::Dump()["board"];
     ASSERT_EQ(board.size(), 8u);
     EXPECT_EQ(board[0].size(), 8u);
     EXPECT_EQ(board[0][0], (nlohmann::ordered_json{{"status", 0}, {"idSprite", 0}, {"alpha", 0.0f}}));
@@ -104,7 +104,7 @@ TEST_F(BoardCells, StatusTwoIsAnOccupiedStarShowingItsJewel) {
     EXPECT_TRUE(star.IsAbilityFull());
     EXPECT_EQ(star.sprFront->sprite, Jewel(4));
     EXPECT_FALSE(At(2, 6).IsStar());
-    const auto dumped = Inspector::Dump()["board"][2][5];
+    const auto dumped = StateDump::Dump()["board"][2][5];
     EXPECT_EQ(dumped["status"], 2);
     EXPECT_EQ(dumped["idSprite"], 4);
 }
@@ -233,7 +233,7 @@ TEST_F(BoardCells, ResetCellsEmptiesEverythingInvisiblyAndRemovesBombsAndBonuses
     EXPECT_TRUE(PoolsBomb::instance->listBomb.empty());
     EXPECT_TRUE(PoolAddTime::instance->listAddTime.empty());
     Advance(FRAME);
-    EXPECT_EQ(Inspector::Dump()["pools"]["PoolsBomb"], 0);
+    EXPECT_EQ(StateDump::Dump()["pools"]["PoolsBomb"], 0);
     board.EffectIn();
     Advance(1.3 + FRAME);
     EXPECT_EQ(Face(7, 7).color, Color::White());

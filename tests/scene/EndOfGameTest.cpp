@@ -16,7 +16,7 @@
 #include "items/PoolsBlockEnd.h"
 #include "platform/ads/AdScreen.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/Locate.h"
@@ -129,7 +129,7 @@ TEST_F(EndOfGameTest, AStuckGameOffersTheReviveOnlyOnceAndOnlyWithAVideo) {
         EXPECT_EQ(m->spriteEnd->gameObject().activeSelf(), !c.offered);
         if (c.offered) {
             EXPECT_TRUE(m->isSaveMe);
-            EXPECT_EQ(Inspector::Dump()["music"], "saveme");
+            EXPECT_EQ(StateDump::Dump()["music"], "saveme");
             m->OnApplicationPause(true);
             EXPECT_FALSE(HasSaved()) << "closing the app at the offer loses the game";
             if (std::string(c.declineBy) == "Escape") {
@@ -144,7 +144,7 @@ TEST_F(EndOfGameTest, AStuckGameOffersTheReviveOnlyOnceAndOnlyWithAVideo) {
             Advance(0.5);
             EXPECT_FALSE(SaveMe::instance->IsOpen());
             EXPECT_EQ(SaveMe::instance->Frame->transform.localScale.x, 1) << "at rest after the interrupted pop";
-            EXPECT_EQ(Inspector::Dump()["music"], "bg");
+            EXPECT_EQ(StateDump::Dump()["music"], "bg");
         }
     }
 }

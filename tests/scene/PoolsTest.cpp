@@ -18,7 +18,7 @@
 #include "items/Rocket.h"
 #include "items/RocketFly.h"
 #include "items/TimeAdd.h"
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "support/LogCapture.h"
@@ -57,9 +57,9 @@ TEST_F(PoolsWorld, FactoryCopiesByExactNameAndDestroysOnlyItsOwnNames) {
     pools.PoolObject(a, 0);
     pools.PoolObject(b, 0.5f);
     Advance(FRAME);
-    EXPECT_EQ(Inspector::Dump()["pools"]["Pools"], 2) << "the stranger and the delayed copy are alive";
+    EXPECT_EQ(StateDump::Dump()["pools"]["Pools"], 2) << "the stranger and the delayed copy are alive";
     Advance(0.5);
-    EXPECT_EQ(Inspector::Dump()["pools"]["Pools"], 1) << "only the stranger is left";
+    EXPECT_EQ(StateDump::Dump()["pools"]["Pools"], 1) << "only the stranger is left";
 }
 
 // A clearing shadow stays for its ripple delay and is then destroyed; with delta 0 it goes
@@ -116,7 +116,7 @@ TEST_F(PoolsWorld, PreviewShadowsGoIdleOnResetAndAllShadowsGoOnWipe) {
     EXPECT_TRUE(pool.pooledObjects.empty());
     EXPECT_TRUE(pool.pooledObjectsSuggest.empty());
     Advance(FRAME);
-    EXPECT_EQ(Inspector::Dump()["pools"]["PoolsCellShadown"], 0);
+    EXPECT_EQ(StateDump::Dump()["pools"]["PoolsCellShadown"], 0);
 }
 
 TEST_F(PoolsWorld, CracksReturnOnceAndDestroyedOnesAreNotReused) {
@@ -130,7 +130,7 @@ TEST_F(PoolsWorld, CracksReturnOnceAndDestroyedOnesAreNotReused) {
     pool.PoolObject(true);
     Advance(FRAME);
     EXPECT_EQ(pool.pooledObjects.size(), 1u);
-    EXPECT_EQ(Inspector::Dump()["pools"]["PoolCrack"], 1);
+    EXPECT_EQ(StateDump::Dump()["pools"]["PoolCrack"], 1);
     CrackController* idle = pool.pooledObjects[0].Get();
     EXPECT_EQ(pool.GetObjectForType(true, true), idle);
     EXPECT_EQ(pool.GetObjectForType(true, true), nullptr) << "only pooled, none left";
@@ -212,9 +212,9 @@ TEST_F(PoolsWorld, ExplodingBombRemovesEveryBombSilentlyAndLeavesItsExplosion) {
     EXPECT_TRUE(pool.listBomb.empty());
     EXPECT_TRUE(Sounds().empty()) << "no defuse sound";
     Advance(FRAME);
-    EXPECT_EQ(Inspector::Dump()["pools"]["Pools"], 1);
+    EXPECT_EQ(StateDump::Dump()["pools"]["Pools"], 1);
     Advance(0.7);
-    EXPECT_EQ(Inspector::Dump()["pools"]["Pools"], 0) << "the explosion lasts 0.7 s";
+    EXPECT_EQ(StateDump::Dump()["pools"]["Pools"], 0) << "the explosion lasts 0.7 s";
 }
 
 // Every delayed return captures its object; when the object has gone first, nothing happens.
@@ -289,7 +289,7 @@ TEST_F(PoolsWorld, PendingActionsDieWithTheScene) {
     Advance(2.0);
     EXPECT_TRUE(Sounds().empty());
     EXPECT_TRUE(SceneManager::GetActiveScene().Roots().empty()) << "nothing was made in the next scene";
-    EXPECT_EQ(Inspector::Dump()["board"], nlohmann::ordered_json::array());
+    EXPECT_EQ(StateDump::Dump()["board"], nlohmann::ordered_json::array());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "PlayerPrefsTestSupport.h"
 #include "platform/io/Json.h"
-#include "store/PlayerPrefsInspect.h"
+#include "store/PlayerPrefsReport.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(PlayerPrefsTest, InspectionReportsTheFilesAndChangesNothing) {
         fresh.Write("PlayerPrefs.txt", c.plain);
         if (c.enciphered) fresh.Write("AdvancedPlayerPrefs.txt", c.enciphered);
         const auto before = fresh.Snapshot();
-        const std::optional<Json::Value> report = Json::Parse(PlayerPrefsInspect());
+        const std::optional<Json::Value> report = Json::Parse(PlayerPrefsReport());
         ASSERT_TRUE(report);
         EXPECT_EQ(fresh.Snapshot(), before);
         EXPECT_EQ((*report)["deviceId"], DEVICE_ID);
@@ -229,7 +229,7 @@ TEST_F(PlayerPrefsTest, InspectionReportsTheFilesAndChangesNothing) {
     kinds.Write("PlayerPrefs.txt",
                 "odd : x : System.Decimal ; f : 0.1 : System.Single ; b : True : System.Boolean ; "
                 "l : -9000000000 : System.Int64 ; d : 2.5 : System.Double ; s : a\\;b : System.String");
-    const std::optional<Json::Value> report = Json::Parse(PlayerPrefsInspect());
+    const std::optional<Json::Value> report = Json::Parse(PlayerPrefsReport());
     ASSERT_TRUE(report);
     EXPECT_EQ((*report)["deviceId"], nullptr);
     EXPECT_FALSE(kinds.Has("DeviceId.txt"));

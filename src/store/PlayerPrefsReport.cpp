@@ -1,4 +1,4 @@
-#include "store/PlayerPrefsInspect.h"
+#include "store/PlayerPrefsReport.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/io/Paths.h"
 #include "store/PlayerPrefs.h"
 
-std::string PlayerPrefsInspect() {
+std::string PlayerPrefsReport() {
     using Utilities::PlayerPrefs;
     const std::string folder = Paths::PersistentDataPath();
     const std::optional<std::string> deviceId = DeviceId::Peek();

@@ -1,9 +1,9 @@
-#include "platform/core/Inspector.h"
+#include "platform/core/StateDump.h"
 
 #include <utility>
 #include <vector>
 
-namespace Inspector {
+namespace StateDump {
 namespace {
 std::vector<std::pair<std::string, Provider>>& Sections() {
     static std::vector<std::pair<std::string, Provider>> sections;
@@ -56,4 +56,4 @@ nlohmann::ordered_json At(const std::string& path) {
     return value;
 }
 
-}  // namespace Inspector
+}  // namespace StateDump

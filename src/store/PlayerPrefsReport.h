@@ -6,4 +6,4 @@
 /// Values are JSON strings, numbers or booleans, null for a key read under an unknown type;
 /// deviceId is null when none is stored. Reads the enciphered variant too and changes nothing
 /// on disk: no identifier is made, no damaged file is moved aside.
-std::string PlayerPrefsInspect();
+std::string PlayerPrefsReport();

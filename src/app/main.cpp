@@ -4,12 +4,8 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "platform/core/Log.h"
-
-#if __has_include("store/PlayerPrefsReport.h")
 #include "platform/io/Paths.h"
 #include "store/PlayerPrefsReport.h"
-#define POLYGEM_HAS_PREFS_INSPECT 1
-#endif
 
 int main(int argc, char** argv) {
     Options options = ParseOptions(argc, argv);
@@ -19,14 +15,9 @@ int main(int argc, char** argv) {
         return options.help ? 0 : 64;
     }
     if (options.printPrefs) {
-#ifdef POLYGEM_HAS_PREFS_INSPECT
         if (!options.dataDir.empty()) Paths::SetPersistentDataPath(options.dataDir);
         std::puts(PlayerPrefsReport().c_str());
         return 0;
-#else
-        Log::Error("--print-prefs is not available in this build");
-        return 1;
-#endif
     }
     Game game(std::move(options));
     return game.Run();

@@ -21,10 +21,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/Services.h"
 
-#if __has_include("scenes/BoardWorld.h")
 #include "scenes/BoardWorld.h"
-#define POLYGEM_HAS_BOARD_WORLD 1
-#endif
 
 namespace {
 
@@ -136,9 +133,7 @@ void BuildGamePlay(Scene&) {
     banner->transform.localPosition = {0, 0.79f, -5};
     manager->spriteEnd = banner->AddComponent<SpriteRenderer>();
     banner->SetActive(false);
-#ifdef POLYGEM_HAS_BOARD_WORLD
     BoardWorld::Build(manager->board);
-#endif
 
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/ads/AdEvents.h"
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 
 class GameObject;
@@ -36,6 +39,21 @@ private:
     bool closed = false;
     Text* countdown = nullptr;
 };
+
+/// Passes a full-screen page's tap and close on to its ad as the ad's leaving-the-application and
+/// closed events; nothing once the ad is gone.
+template <class Ad>
+void ForwardPageEvents(AdScreen& page, const std::weak_ptr<Ad>& ad) {
+    page.onClicked = [ad] {
+        auto self = ad.lock();
+        if (!self) return;
+        Log::Info("ads: the player left the application for the advertiser (not opened in the stand-in)");
+        Raise(self->events.onAdLeavingApplication);
+    };
+    page.onClosed = [ad] {
+        if (auto self = ad.lock()) Raise(self->events.onAdClosed);
+    };
+}
 
 /// Small UI builders shared by the stand-in ad views.
 namespace AdUI {

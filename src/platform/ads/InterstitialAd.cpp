@@ -34,15 +34,6 @@ void InterstitialAd::Show() {
     loaded = false;
     AdScreen* open = AdScreen::Open("Jewel Quest Saga\nPlay free now!", 0);
     screen = Ref<AdScreen>(open);
-    std::weak_ptr<InterstitialAd> weak = weak_from_this();
-    open->onClicked = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        Log::Info("ads: the player left the application for the advertiser (not opened in the stand-in)");
-        Raise(self->events.onAdLeavingApplication);
-    };
-    open->onClosed = [weak] {
-        if (auto self = weak.lock()) Raise(self->events.onAdClosed);
-    };
+    ForwardPageEvents(*open, weak_from_this());
     Raise(events.onAdOpening);
 }

@@ -48,15 +48,7 @@ void RewardBasedVideoAd::Show() {
     open->onFinished = [weak] {
         if (auto self = weak.lock()) Raise(self->events.onAdRewarded, 1.0, std::string("Revive"));
     };
-    open->onClicked = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        Log::Info("ads: the player left the application for the advertiser (not opened in the stand-in)");
-        Raise(self->events.onAdLeavingApplication);
-    };
-    open->onClosed = [weak] {
-        if (auto self = weak.lock()) Raise(self->events.onAdClosed);
-    };
+    ForwardPageEvents(*open, weak);
     Raise(events.onAdOpening);
     Raise(events.onAdStarted);
 }

@@ -32,8 +32,8 @@ polygem_setup() {
   $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# Parallel jobs for builds and tests: POLYGEM_JOBS when set, else one per core.
 polygem_jobs() {
-  local n
-  n=$(nproc 2>/dev/null || echo 2)
-  echo "$n"
+  if [ -n "${POLYGEM_JOBS:-}" ]; then echo "$POLYGEM_JOBS"; return; fi
+  nproc 2>/dev/null || echo 2
 }

@@ -29,6 +29,7 @@
 #include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
 #include "screens/HighScore.h"
+#include "screens/LeaderBoard.h"
 #include "screens/SaveMe.h"
 #include "store/PlayerPrefs.h"
 #include "platform/core/Random.h"
@@ -314,6 +315,7 @@ void Manager::Update() {
 }
 
 void Manager::BackKey() {
+    if (LeaderBoard::BackKey()) return;
     switch (Data::idPopup) {
         case 2:
             if (GameOver::instance) GameOver::instance->ReSetButton();

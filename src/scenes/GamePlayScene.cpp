@@ -16,6 +16,7 @@
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "scenes/EndScreens.h"
+#include "scenes/LeaderBoardScreen.h"
 #include "scenes/Layout.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/Scenes.h"
@@ -146,6 +147,7 @@ void BuildGamePlay(Scene&) {
                                                    {"star", "jewel_skyblue", "star", "jewel_pink", "star"}, 190);
 
     EndScreens::Build();
+    LeaderBoardScreen::Build();
 
     // The black cover over everything, faded out by the intro.
     GameObject* cover = GameObject::Create("Cover");

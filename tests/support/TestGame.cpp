@@ -1,7 +1,12 @@
 #include "support/TestGame.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Locate.h"
 
 #include "platform/io/SettingsStore.h"
 #include "store/PlayerPrefs.h"
@@ -40,4 +45,35 @@ TestGame::TestGame(Options extra) {
     if (o.dataDir.empty()) o.dataDir = data.path();
     if (!o.seed) o.seed = 1;
     instance = std::make_unique<Game>(std::move(o));
+}
+
+bool TestGame::Press(const std::string& name) {
+    GameObject* o = Locate::Object(name);
+    Vec2 at;
+    if (!o || !o->activeInHierarchy() || !Locate::ScreenPoint(*o, at)) return false;
+    Input::FeedPointerDown(at);
+    Advance(Game::FRAME);
+    Input::FeedPointerUp(at);
+    Advance(2 * Game::FRAME);
+    return true;
+}
+
+void TestGame::Type(const std::string& utf8) {
+    Input::FeedText(utf8);
+    Advance(Game::FRAME);
+}
+
+void TestGame::Key(KeyCode key) {
+    Input::FeedKeyDown(key);
+    Advance(Game::FRAME);
+}
+
+bool TestGame::AdvanceUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Advance(Game::FRAME);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/core/GameObject.h"
 #include "platform/io/SettingsStore.h"
+#include "platform/render/Locate.h"
 #include "store/PlayerPrefs.h"
 
 TempDir::TempDir() {
@@ -39,5 +41,22 @@ TestGame::TestGame(Options extra) {
     o.headless = true;
     if (o.dataDir.empty()) o.dataDir = data.path();
     if (!o.seed) o.seed = 1;
+    if (o.mode == -1 && o.scene.empty()) o.mode = 10;
     instance = std::make_unique<Game>(std::move(o));
+}
+
+bool TestGame::Press(const std::string& name) {
+    GameObject* o = Locate::Object(name);
+    Vec2 at;
+    if (!o || !o->activeInHierarchy() || !Locate::ScreenPoint(*o, at)) return false;
+    Input::FeedPointerDown(at);
+    Advance(1.0 / 60);
+    Input::FeedPointerUp(at);
+    Advance(2.0 / 60);
+    return true;
+}
+
+void TestGame::Key(KeyCode key) {
+    Input::FeedKeyDown(key);
+    Advance(1.0 / 60);
 }

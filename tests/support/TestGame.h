@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "platform/input/Input.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/headless/RecordingAudio.h"
 
@@ -19,10 +20,17 @@ private:
     std::string dir;
 };
 
-/// The real game, headless on the manual clock, with its data in a temporary folder.
+/// The real game, headless on the manual clock, with its data in a temporary folder. With
+/// neither a mode nor a scene given it opens the play scene of the classic 10 × 10 mode.
 class TestGame {
 public:
     explicit TestGame(Options extra = {});
+    /// Presses the named object (a button, the header's settings button) as a finger would:
+    /// down on its centre, up a frame later, then a frame for the release to land. False when
+    /// nothing of that name is on screen.
+    bool Press(const std::string& name);
+    /// Presses a key (the back key is Escape); it is read in the next frame.
+    void Key(KeyCode key);
     Game& game() { return *instance; }
     /// Runs frames of 1/60 s for `seconds` of game time.
     void Advance(double seconds) { instance->Advance(seconds); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ads/AdNetController.h"
 #include "audio/SoundManager.h"
@@ -97,8 +98,8 @@ void RegisterDump() {
         // The form without a default: reading must not add the key.
         const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
         if (text.empty()) return nlohmann::ordered_json(nullptr);
-        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-        return parsed.is_discarded() ? nlohmann::ordered_json(nullptr) : parsed;
+        std::optional<Json::Value> parsed = Json::Parse(text);
+        return parsed ? std::move(*parsed) : nlohmann::ordered_json(nullptr);
     });
     StateDump::Register("blocks", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();

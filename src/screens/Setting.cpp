@@ -3,6 +3,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "board/Data.h"
+#include "items/TimeCount.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -16,7 +17,6 @@
 #include "play/SceneNames.h"
 #include "presentation/FadeToScene.h"
 #include "presentation/Pop.h"
-#include "screens/ClockPause.h"
 #include "store/PlayerPrefs.h"
 
 Setting* Setting::instance = nullptr;
@@ -84,7 +84,7 @@ void Setting::SetActive(bool isActive) {
             frame->SetActive(true);
             Pop(frame->transform);
         }
-        ClockPause::Set(true);
+        if (TimeCount::instance) TimeCount::instance->PauseTime(true);
         return;
     }
     if (frame && frame->activeSelf()) {
@@ -96,7 +96,7 @@ void Setting::SetActive(bool isActive) {
             if (self->blackImage) self->blackImage->gameObject().SetActive(false);
             if (self->frame) self->frame->SetActive(false);
         });
-        ClockPause::Set(false);
+        if (TimeCount::instance) TimeCount::instance->PauseTime(false);
     } else if (blackImage) {
         blackImage->gameObject().SetActive(false);
     }

@@ -1,12 +1,12 @@
 #include "screens/TipController.h"
 
 #include "board/Data.h"
+#include "items/TimeCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/render/UI.h"
 #include "presentation/Pop.h"
-#include "screens/ClockPause.h"
 #include "store/PlayerPrefs.h"
 
 TipController* TipController::instance = nullptr;
@@ -46,7 +46,7 @@ void TipController::SetActive(bool isActive) {
             Utilities::PlayerPrefs::SetBool(Data::KEY_TIP_BOOMB, true);
         }
         Utilities::PlayerPrefs::Flush();
-        ClockPause::Set(true);
+        if (TimeCount::instance) TimeCount::instance->PauseTime(true);
         return;
     }
     if (!IsOpen()) {
@@ -60,5 +60,5 @@ void TipController::SetActive(bool isActive) {
         if (self->frame) self->frame->SetActive(false);
         Data::idPopup = 0;
     });
-    ClockPause::Set(false);
+    if (TimeCount::instance) TimeCount::instance->PauseTime(false);
 }

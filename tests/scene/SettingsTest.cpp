@@ -13,6 +13,7 @@
 #include "board/Cell.h"
 #include "board/Cells.h"
 #include "board/Data.h"
+#include "items/TimeCount.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -263,6 +264,24 @@ TEST_F(PopupTest, EachSpecialModeShowsItsTipOnceAcrossRestarts) {
         EXPECT_FALSE(TipController::instance->IsOpen());
         EXPECT_EQ(Data::idPopup, 0);
     }
+}
+
+TEST_F(PopupTest, TheTimedModesClockStopsWhileTheTipOrTheSettingsAreOpen) {
+    Start(9);
+    ASSERT_TRUE(TipController::instance->IsOpen());
+    TimeCount* clock = TimeCount::instance;
+    ASSERT_NE(clock, nullptr);
+    Advance(5);
+    EXPECT_FLOAT_EQ(clock->countTimeLeft, 120);
+    ASSERT_TRUE(game->Press("TipClose"));
+    Advance(3.5);  // the first step 2 s after the close, then one a second
+    EXPECT_FLOAT_EQ(clock->countTimeLeft, 118);
+    ASSERT_TRUE(game->Press("ButtonSetting"));
+    Advance(5);
+    EXPECT_FLOAT_EQ(clock->countTimeLeft, 118);
+    game->Key(KeyCode::Escape);
+    Advance(2.5);
+    EXPECT_FLOAT_EQ(clock->countTimeLeft, 117);
 }
 
 }  // namespace

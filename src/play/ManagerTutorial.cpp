@@ -61,11 +61,9 @@ void Manager::ReadFile() {
     for (const CellData& c : level->cells) {
         if (!Cells::instance) break;
         Cells::instance->SetActiveCell(true, c.idSprite, c.status, c.i, c.j);
-        // Bombs (bomb mode only) and rockets stand on their cells once the board can make them;
-        // the cell keeps the item's status meanwhile.
-        if ((c.status == Cell::BOMB && Data::idTypeGame == 11) || c.status == Cell::ROCKET)
-            Log::Info("Tutorial level: the " + std::string(c.status == Cell::BOMB ? "bomb" : "rocket") + " on (" +
-                      std::to_string(c.i) + ", " + std::to_string(c.j) + ") is kept as a cell status only");
+        // Bombs in the bomb mode and rockets in every mode; time bonuses are not made here.
+        if (c.status == Cell::BOMB && Data::idTypeGame == 11) Cells::instance->CreateBomb(c.i, c.j, c.count);
+        if (c.status == Cell::ROCKET) Cells::instance->CreateRocket(c.i, c.j);
     }
     for (const BlockData& b : level->blocks)
         if (Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel)) blocks.emplace_back(block);

@@ -14,7 +14,7 @@ void Build(Manager& manager) {
     hand->transform.localPosition = Manager::GuidHandPath(0).start;
     hand->transform.localScale = {0.7f, 0.7f, 1};
     GameObject* picture = GameObject::Create("hand", hand);
-    picture->transform.localScale = {0.6f, 0.6f, 1};
+    picture->transform.localScale = {1.1f, 1.1f, 1};
     auto* sprite = picture->AddComponent<SpriteRenderer>();
     sprite->sprite = Sprites::Get("hand");
     sprite->sortingOrder = 10;  // over the piece it demonstrates with

@@ -15,6 +15,7 @@
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "scenes/EndScreens.h"
+#include "scenes/GuideHand.h"
 #include "scenes/Layout.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/Popups.h"
@@ -119,6 +120,7 @@ void BuildGamePlay(Scene&) {
     manager->spriteEnd = banner->AddComponent<SpriteRenderer>();
     banner->SetActive(false);
     BoardWorld::Build(manager->board);
+    GuideHand::Build(*manager);
 
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();

@@ -74,10 +74,11 @@ std::optional<LeaderBoardData> LeaderBoardData::Read(std::string_view text) {
     Reader r;
     LeaderBoardData data;
     bool ok = false;
-    if (text.size() > MAX_REPLY_BYTES) {
-        r.Fail(std::to_string(text.size()) + " bytes is too long");
-    } else if (const std::optional<Json::Value> json = Json::Parse(text); !json) {
-        r.Fail("not JSON");
+    Json::Limits limits;
+    limits.maxBytes = MAX_REPLY_BYTES;
+    std::string why;
+    if (const std::optional<Json::Value> json = Json::Parse(text, &why, limits); !json) {
+        r.Fail(why.empty() ? "not JSON" : why);
     } else if (!json->is_object()) {
         r.Fail("not a JSON object");
     } else {

@@ -181,20 +181,3 @@ void LeaderBoard::OKRename() {
     }
     SetActiveRename(false);
 }
-
-bool LeaderBoard::BackKey() {
-    LeaderBoard* board = instance;
-    switch (Data::idPopup) {
-        case 3:
-            if (board) board->Hide();
-            return true;
-        case 4:
-            if (board) board->SetActiveNoti(false);
-            return true;
-        case 5:
-            if (board) board->SetActiveRename(false);
-            return true;
-        default:
-            return false;
-    }
-}

@@ -78,8 +78,6 @@ public:
     /// Whether the reply of `visitNumber` may still fill the screen: it is that visit, and the
     /// screen still waits in its loading state.
     bool IsWaiting(int visitNumber) const { return waiting && visitNumber == visit; }
-    /// The back key of any scene for pop-up ids 3, 4 and 5; false when the id is none of them.
-    static bool BackKey();
     /// Length of a UTF-8 text in UTF-16 code units.
     static int Utf16Length(const std::string& text);
 

@@ -12,13 +12,16 @@
 
 #include "board/Data.h"
 #include "online/DataServer.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/StateDump.h"
 #include "platform/io/DeviceId.h"
 #include "platform/render/Locate.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UI.h"
 #include "play/Manager.h"
+#include "play/SceneNames.h"
 #include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
 #include "screens/HiScore.h"
@@ -172,6 +175,45 @@ TEST_F(LeaderBoardTest, RankOpensTheBoardWithTheModesTitleTheTopListAndTheOwnRow
     EXPECT_EQ(Board()["lastAddress"].get<std::string>().find(sent[0]["params"]["hash"].get<std::string>()),
               std::string::npos)
         << "the signature is not logged";
+}
+
+TEST_F(LeaderBoardTest, TheMenuAndTheSettingsPopUpOpenItToo) {
+    const struct {
+        const char* scene;     ///< empty: the play scene
+        const char* opener;    ///< pressed first (the settings button of the header)
+        const char* rank;
+        int idBefore;
+        bool backKey;          ///< close with the back key instead of the close button
+    } cases[] = {
+        {SceneNames::MENU, "", "buttonRank", 0, true},
+        {SceneNames::MENU, "", "buttonRank", 0, false},
+        {"", "ButtonSetting", "RankButton", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rank) + " in " + (*c.scene ? c.scene : "the play scene"));
+        Options o;
+        if (*c.scene) o.scene = c.scene; else o.mode = 8;
+        game.reset();
+        Data::countView = 0;
+        game = std::make_unique<TestGame>(o);
+        game->Advance(*c.scene ? 2.5 : Manager::LoadDelay(8) + 0.6);
+        if (*c.opener) Press(c.opener);
+        ASSERT_EQ(Data::idPopup, c.idBefore);
+        Press(c.rank);
+        EXPECT_EQ(Data::idPopup, 3);
+        ASSERT_TRUE(game->AdvanceUntil([] { return Board()["requests"] == 0; }));
+        game->Advance(0.5);
+        ASSERT_TRUE(Board()["panel"]);
+        EXPECT_EQ(Board()["rows"].back()["name"], Data::namePlayer);
+        if (c.backKey)
+            game->Key(KeyCode::Escape);
+        else
+            Press("LeaderBoardClose");
+        game->Advance(0.5);
+        EXPECT_FALSE(Board()["open"]);
+        EXPECT_EQ(Data::idPopup, c.idBefore) << "what was on top before is on top again";
+        EXPECT_FALSE(Application::QuitRequested()) << "the back key closed the leaderboard, not the app";
+    }
 }
 
 TEST_F(LeaderBoardTest, AHigherServerBestIsAdoptedAndShownALowerOneChangesNothing) {

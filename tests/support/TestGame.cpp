@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <random>
 
+#include "board/Block.h"
+#include "board/Data.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/io/SettingsStore.h"
+#include "platform/render/Camera.h"
 #include "store/PlayerPrefs.h"
 
 TempDir::TempDir() {
@@ -40,4 +45,18 @@ TestGame::TestGame(Options extra) {
     if (o.dataDir.empty()) o.dataDir = data.path();
     if (!o.seed) o.seed = 1;
     instance = std::make_unique<Game>(std::move(o));
+}
+
+void TestGame::DragPiece(Block& piece, int i, int j) {
+    auto screen = [](Vec3 world) { return Camera::main()->WorldToScreenPoint(world); };
+    Input::FeedPointerDown(screen(piece.transform().position()));
+    Advance(0.2);  // the pick-up move is over
+    const Vec3 anchor = piece.trans.empty() ? Vec3{} : piece.trans[0]->localPosition;
+    const float s = piece.transform().localScale.x;
+    const Vec3 cell = Data::MatrixToPos(i, j);
+    const Vec3 finger{cell.x - anchor.x * s, cell.y - anchor.y * s - Block::PICK_OFFSET, 0};
+    Input::FeedPointerMove(screen(finger));
+    Advance(1.0 / 60);
+    Input::FeedPointerUp(screen(finger));
+    Advance(1.0 / 60);
 }

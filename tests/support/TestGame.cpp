@@ -47,6 +47,7 @@ TestGame::TestGame(Options extra) {
     o.headless = true;
     if (o.dataDir.empty()) o.dataDir = data.path();
     if (!o.seed) o.seed = 1;
+    if (o.mode == -1 && o.scene.empty()) o.mode = 10;
     instance = std::make_unique<Game>(std::move(o));
 }
 
@@ -89,4 +90,9 @@ bool TestGame::Press(const std::string& name) {
     Input::FeedPointerUp(at);
     Advance(2 * Game::FRAME);
     return true;
+}
+
+void TestGame::Key(KeyCode key) {
+    Input::FeedKeyDown(key);
+    Advance(Game::FRAME);
 }

@@ -17,6 +17,7 @@
 #include "play/SceneNames.h"
 #include "presentation/Pop.h"
 #include "screens/HighScore.h"
+#include "share/ShareNativeManager.h"
 
 GameOver* GameOver::instance = nullptr;
 
@@ -141,6 +142,10 @@ void GameOver::HomeButton() {
 
 void GameOver::RankButton() { Log::Info("GameOver: the leaderboard is not available in this build"); }
 
-void GameOver::RateButton() { Log::Info("GameOver: rating is not available in this build"); }
+void GameOver::RateButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
-void GameOver::ShareButton() { Log::Info("GameOver: sharing is not available in this build"); }
+void GameOver::ShareButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}

@@ -116,6 +116,19 @@ TEST_F(ShareTest, EveryShareButtonSendsTheDrawnScreenWithTheInvitation) {
     }
 }
 
+TEST(Share, TheMenuSharesTheSameWayWithItsOwnScreen) {
+    Options o;
+    o.scene = SceneNames::MENU;
+    TestGame t(o);
+    t.Advance(2.0);
+    ASSERT_TRUE(t.Press("buttonShare"));
+    t.Advance(0.1);
+    ASSERT_EQ(Shared().size(), 1u);
+    EXPECT_EQ(Shared()[0].text, ShareNativeManager::DefaultMessage());
+    EXPECT_EQ(Shared()[0].files, std::vector<std::string>{CapturePath()});
+    EXPECT_EQ(ReadPngHeader(CapturePath()).colorType, 2u);
+}
+
 TEST_F(ShareTest, APressDuringAShareIsIgnoredAndOneAfterItSharesAgain) {
     OpenGameOver(0.6);
     Tap("GameOverShare");
@@ -153,11 +166,17 @@ TEST_F(ShareTest, AFailedCaptureSharesTheTextAloneAndClearsTheFlag) {
 }
 
 TEST_F(ShareTest, RateAndPolicyOpenTheStorePage) {
+    // The settings pop-up's rate and policy buttons, then the game-over screen's rate button.
+    ASSERT_TRUE(t->Press("ButtonSetting"));
+    t->Advance(0.5);
+    ASSERT_TRUE(t->Press("RateButton"));
+    ASSERT_TRUE(t->Press("Policy"));
+    ASSERT_TRUE(t->Press("ResumeButton"));
+    t->Advance(0.5);
     OpenGameOver(0.6);
     ASSERT_TRUE(t->Press("GameOverRate"));
-    share->PolicyGame();
-    EXPECT_EQ(Application::OpenedUrls(), (std::vector<std::string>{STORE, STORE}));
-    EXPECT_EQ(StateDump::At("openedUrls"), nlohmann::ordered_json({STORE, STORE}));
+    EXPECT_EQ(Application::OpenedUrls(), (std::vector<std::string>{STORE, STORE, STORE}));
+    EXPECT_EQ(StateDump::At("openedUrls"), nlohmann::ordered_json({STORE, STORE, STORE}));
 }
 
 TEST_F(ShareTest, OneInstanceLivesOnAcrossScenes) {

@@ -18,6 +18,7 @@
 #include "platform/core/World.h"
 #include "platform/io/Paths.h"
 #include "presentation/HUDFPS.h"
+#include "share/ShareNativeManager.h"
 
 namespace {
 std::shared_ptr<AudioClip> Find(const std::map<std::string, std::shared_ptr<AudioClip>>& clips, const std::string& name) {
@@ -67,6 +68,7 @@ void Create(bool withOverlay) {
     RegisterDump();
     AdNetController::Create();
     DataServer::Create();
+    ShareNativeManager::Create();
     BuildScope scope;
     if (!PoolsSound::instance) {
         GameObject* pool = GameObject::Create("PoolsSound");

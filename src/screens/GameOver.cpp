@@ -20,6 +20,7 @@
 #include "presentation/Pop.h"
 #include "screens/HighScore.h"
 #include "screens/LeaderBoard.h"
+#include "share/ShareNativeManager.h"
 
 GameOver* GameOver::instance = nullptr;
 
@@ -138,6 +139,10 @@ void GameOver::RankButton() {
     if (DataServer::instance) DataServer::instance->Request(2);
 }
 
-void GameOver::RateButton() { Log::Info("GameOver: rating is not available in this build"); }
+void GameOver::RateButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
-void GameOver::ShareButton() { Log::Info("GameOver: sharing is not available in this build"); }
+void GameOver::ShareButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}

@@ -15,6 +15,7 @@
 #include "platform/time/TweenEngine.h"
 #include "screens/PopupKeys.h"
 #include "screens/Setting.h"
+#include "share/ShareNativeManager.h"
 
 ModeScreen* ModeScreen::instance = nullptr;
 
@@ -82,10 +83,14 @@ void ModeScreen::SettingClick() {
     if (Setting::instance) Setting::instance->SetActive(true);
 }
 
-void ModeScreen::RateClick() { Log::Info("Menu: rating is not available in this build"); }
+void ModeScreen::RateClick() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
 void ModeScreen::LeaderBoardClick() {
     if (DataServer::instance) DataServer::instance->Request(2);
 }
 
-void ModeScreen::ShareClick() { Log::Info("Menu: sharing is not available in this build"); }
+void ModeScreen::ShareClick() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}

@@ -217,7 +217,7 @@ void Manager::LoadScene() {
     } else {
         // The tutorial levels are not in the game yet: play a new game and leave the saved one alone.
         Log::Info("Tutorial step " + std::to_string(Data::countHelp) + " is not available; starting a new game");
-        bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+        bestScore = Data::ReadBestScore();
         if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
         SpawBlock(3);
         CheckAbilitiContinue();
@@ -251,7 +251,7 @@ void RestoreItem(const CellData& c) {
 }  // namespace
 
 void Manager::LoadGameData() {
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
     const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA, "");
     std::optional<GameData> data;
@@ -507,7 +507,7 @@ void Manager::SetUnique(Block* block) {
 }
 
 void Manager::SetScore(int points) {
-    score += points;
+    score = Data::AddScore(score, points);
     if (GamePlayUI::instance) GamePlayUI::instance->SetScore(score);
     if (score > bestScore) {
         bestScore = score;
@@ -628,7 +628,7 @@ void Manager::ResetStart() {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     EffectIn();
     // The timed mode's clock restarts here once it exists.
@@ -667,7 +667,7 @@ void Manager::ResetGame(bool isNow) {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     SoundManager::resetSoundErase();
     Ref<Manager> self(this);

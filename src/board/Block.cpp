@@ -190,8 +190,14 @@ void Block::Up() {
         cells->ResetUnique();
         if (Data::countHelp > 3 && manager) manager->SetScore(static_cast<int>(trans.size()));
         cells->SetActiveCells(true, idSprite, matrixWorld);
-        if (cells->CheckFullCells(matrixWorld, idSprite) > 0) cells->EatCells(matrixWorld, idSprite);
-        // Bombs, rockets and time bonuses appear here when the placement clears nothing.
+        if (cells->CheckFullCells(matrixWorld, idSprite) > 0) {
+            cells->EatCells(matrixWorld, idSprite);
+        } else if (!Data::isGameOver && manager) {
+            manager->CreateBomb();
+            manager->CreateRocket();
+            manager->CreateAddTime();
+        }
+        if (manager) manager->CheckBomb();
         if (Data::countHelp > 3) {
             if (manager) manager->CheckAndCreateBlocks(this, 3);
         } else {

@@ -20,6 +20,7 @@
 #include "items/PoolsRocket.h"
 #include "items/Rocket.h"
 #include "items/TimeAdd.h"
+#include "items/TimeCount.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -124,6 +125,7 @@ void Manager::Awake() {
     if (!ClaimSingleInstance(instance, this)) return;
     Time::SetTargetFrameRate(60);
     RegisterDump();
+    RegisterItemsDump();
 }
 
 Manager::~Manager() { ReleaseSingleInstance(instance, this); }
@@ -227,29 +229,6 @@ void Manager::LoadScene() {
     BlocksIn();
 }
 
-namespace {
-/// Puts the item of a restored cell on it, through the item pools.
-void RestoreItem(const CellData& c) {
-    Transform* at = Cells::instance ? Cells::instance->TransformOf(c.i, c.j) : nullptr;
-    if (!at) return;
-    // Items stand just in front of their cell.
-    const Vec3 pos = at->position() - Vec3{0, 0, 0.3f};
-    if (c.status == Cell::BOMB && Data::idTypeGame == 11 && PoolsBomb::instance) {
-        if (Bomb* bomb = PoolsBomb::instance->GetObjectForType()) {
-            bomb->SetTranform(pos, c.i, c.j);
-            bomb->SetCount(c.count);
-        }
-    } else if (c.status == Cell::ROCKET && PoolsRocket::instance) {
-        if (Rocket* rocket = PoolsRocket::instance->GetRocket()) rocket->SetTranform(pos, c.i, c.j);
-    } else if (c.status == Cell::ADD_TIME && Data::idTypeGame == 9 && PoolAddTime::instance) {
-        if (TimeAdd* bonus = PoolAddTime::instance->GetObjectForType()) {
-            bonus->SetTranform(pos, c.i, c.j);
-            bonus->SetCount(c.addTime);
-        }
-    }
-}
-}  // namespace
-
 void Manager::LoadGameData() {
     bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
@@ -262,13 +241,13 @@ void Manager::LoadGameData() {
     }
     if (!data) {
         SpawBlock(3);
-        // The timed mode's clock starts at 120 s here once the clock exists.
+        StartClock(TimeCount::MAX_SECONDS);
     } else {
         if (data->score > 0) SetScore(data->score);
         for (const CellData& c : data->cells) {
             if (!Cells::instance) break;
             Cells::instance->SetActiveCell(true, c.idSprite, c.status, c.i, c.j);
-            RestoreItem(c);
+            RestoreItem(c.i, c.j, c.status, c.count, c.addTime);
         }
         for (const BlockData& b : data->blocks)
             if (Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel)) blocks.emplace_back(block);
@@ -277,7 +256,12 @@ void Manager::LoadGameData() {
             Log::Warning("Saved game: no piece restored; dealing three new pieces");
             SpawBlock(3);
         }
-        // The timed mode's clock resumes at data->countTimeLeft once the clock exists.
+        if (Data::idTypeGame == 9 && data->countTimeLeft <= 0) {
+            // Games saved before the clock was kept carry 0 s, which would end at the first tick.
+            Log::Warning("Saved game: no time left on the clock; resuming at 120 s");
+            data->countTimeLeft = TimeCount::MAX_SECONDS;
+        }
+        StartClock(data->countTimeLeft);
         if (Data::idTypeGame == 11) countStep = data->countStep;
     }
     CheckAbilitiContinue();
@@ -288,8 +272,7 @@ void Manager::SaveGameData() {
     GameData data;
     data.score = score;
     data.countStep = countStep;
-    // The timed mode writes the clock's seconds here once the clock exists.
-    data.countTimeLeft = 0;
+    data.countTimeLeft = Data::idTypeGame == 9 && TimeCount::instance ? TimeCount::instance->countTimeLeft : 0;
     if (Cells::instance) data.cells = Cells::instance->GetCellsData();
     for (const Block* b : LiveBlocks()) data.blocks.push_back(b->GetBlockData());
     Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, SavedGame::Write(data));
@@ -449,6 +432,9 @@ void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
 }
 
 void Manager::CheckAbilitiContinue() {
+    // A game that is over, or waiting at the revive offer, is not checked again (a rocket
+    // landing then would end it a second time).
+    if (Data::isGameOver) return;
     int fits = 0;
     Block* lastFit = nullptr;
     for (Block* b : LiveBlocks())
@@ -559,7 +545,7 @@ void Manager::StoreBestAndDropSave() {
 
 void Manager::GameOverFunction() {
     SoundManager::resetSoundErase();
-    // The timed mode's clock stops here once the clock exists.
+    if (TimeCount::instance) TimeCount::instance->StopTime();
     SoundManager::PlaySound("over", 0.6f);
     Data::isPauseGame = true;
     Data::isGameOver = true;
@@ -610,6 +596,8 @@ void Manager::SaveMeEat() {
     const int xRandom = Random::Range(0, top + 1);
     const int yRandom = Random::Range(0, top + 1);
     if (Cells::instance) Cells::instance->EatCellsSaveMe(xRandom, yRandom);
+    // The clock stood still through the offer and the video.
+    if (TimeCount::instance) TimeCount::instance->PauseTime(false);
 }
 
 void Manager::RePlayButton() {
@@ -631,7 +619,7 @@ void Manager::ResetStart() {
     bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     EffectIn();
-    // The timed mode's clock restarts here once it exists.
+    StartClock(TimeCount::MAX_SECONDS);
     Ref<Manager> self(this);
     TweenEngine::DelayedCall(1.5f, [self] {
         if (!self) return;
@@ -677,7 +665,7 @@ void Manager::ResetGame(bool isNow) {
         Data::idPopup = 0;
         self->CheckAbilitiContinue();
         if (Cells::instance) Cells::instance->ResetEffect();
-        // The timed mode's clock restarts here once it exists.
+        StartClock(TimeCount::MAX_SECONDS);
         TweenEngine::DelayedCall(static_cast<float>(Data::MATRIX_N - 1) * 0.1f, [self] {
             if (!self) return;
             if (Cells::instance) Cells::instance->EffectIn();

@@ -106,6 +106,31 @@ public:
     void EffectScore();
     /// The revive after a watched video: a random 5 × 5 square of the board shakes and clears.
     void SaveMeEat();
+
+    // Special items (ManagerItems.cpp).
+
+    /// Placements without a clear that arm the next bomb.
+    static constexpr int BOMB_STEPS = 6;
+    /// Seconds from a bomb's explosion or the time running out to the end of the game.
+    static constexpr float ITEM_END_DELAY = 1.0f;
+    /// Bomb mode, after a placement that cleared nothing: every sixth such placement arms a bomb
+    /// ("boomActive"); when no cell is found the next one tries again.
+    void CreateBomb();
+    /// Bomb mode, after every placement: counts the bombs down; an explosion ("boomBreak") ends
+    /// the game without the revive offer.
+    void CheckBomb();
+    /// Every mode, after a placement that cleared nothing: 49 in 999 draws bring 1 … 4 rockets.
+    void CreateRocket();
+    /// Timed mode, after a placement that cleared nothing: 199 in 999 draws bring 1 … 4 time bonuses.
+    void CreateAddTime();
+    /// The end by a bomb or by the clock: the mode's own banner, input stopped, the end of the
+    /// game a second later; no revive offer.
+    void EndWithBanner();
+    /// Puts the item of a restored cell on it (a saved game, a tutorial level), as a new one is
+    /// put: a bomb in the bomb mode, a rocket in every mode, a time bonus in the timed mode.
+    static void RestoreItem(int i, int j, int status, int count, int addTime);
+    /// Timed mode: (re)starts the clock at `seconds`; nothing in the other modes.
+    static void StartClock(float seconds);
     /// World heights where the intro brings the board and the tray to rest.
     static constexpr float BOARD_Y = 1.1f, TRAY_Y = -4.04f;
     /// Seconds from the end of a game to the fly-away of the board and the tray.
@@ -152,6 +177,8 @@ private:
     bool isGameLoaded = false;
 
     void ReadTouch();
+    /// The dump sections of the special items and the clock.
+    static void RegisterItemsDump();
     /// The back key, by the pop-up on top.
     void BackKey();
     /// Stores the best score and deletes the saved game of the mode, flushed at once.

@@ -126,6 +126,7 @@ void Manager::Awake() {
     Time::SetTargetFrameRate(60);
     RegisterDump();
     RegisterItemsDump();
+    RegisterTutorialDump();
 }
 
 Manager::~Manager() { ReleaseSingleInstance(instance, this); }
@@ -150,6 +151,7 @@ void Manager::Start() {
         DOAnchorPos(bottom2, {0, -131.6f}, 0.3f)->SetDelay(0.1f);
     }
     if (Data::idTypeGame == 11 && boomLayer) boomLayer->SetActive(true);
+    if (guid_hand) handInitialScale = guid_hand->localScale;
     blocks.clear();
     score = 0;
     isSaveMe = false;
@@ -217,12 +219,12 @@ void Manager::LoadScene() {
     if (Data::countHelp > 3) {
         LoadGameData();
     } else {
-        // The tutorial levels are not in the game yet: play a new game and leave the saved one alone.
-        Log::Info("Tutorial step " + std::to_string(Data::countHelp) + " is not available; starting a new game");
+        // The saved game stays untouched. The best is read all the same, so that a game after
+        // the tutorial never stores a lower best over one the player already had.
         bestScore = Data::ReadBestScore();
         if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
-        SpawBlock(3);
-        CheckAbilitiContinue();
+        ReadFile();
+        SetGuilHand(true);
     }
     isGameLoaded = true;
     // The timed- and bomb-mode tips open here once the tip pop-up exists.
@@ -267,14 +269,21 @@ void Manager::LoadGameData() {
     CheckAbilitiContinue();
 }
 
-void Manager::SaveGameData() {
-    if (!isGameLoaded) return;
+GameData Manager::Snapshot() const {
     GameData data;
     data.score = score;
     data.countStep = countStep;
-    data.countTimeLeft = Data::idTypeGame == 9 && TimeCount::instance ? TimeCount::instance->countTimeLeft : 0;
+    data.countTimeLeft = 0;
     if (Cells::instance) data.cells = Cells::instance->GetCellsData();
     for (const Block* b : LiveBlocks()) data.blocks.push_back(b->GetBlockData());
+    return data;
+}
+
+void Manager::SaveGameData() {
+    // A tutorial board is not the player's game: storing it would replace the mode's saved game.
+    if (!isGameLoaded || Data::countHelp <= 3) return;
+    GameData data = Snapshot();
+    data.countTimeLeft = Data::idTypeGame == 9 && TimeCount::instance ? TimeCount::instance->countTimeLeft : 0;
     Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, SavedGame::Write(data));
     Utilities::PlayerPrefs::Flush();
 }
@@ -293,7 +302,9 @@ void Manager::OnApplicationPause(bool paused) {
 void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
-    // Developer key: the game-over screen as after a new best.
+    // Developer keys: the current game as a tutorial level file; the game-over screen as after
+    // a new best.
+    if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
 }
 
@@ -424,7 +435,11 @@ void Manager::RemoveBlock(Block* block) {
 
 void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
     RemoveBlock(block);
-    if (LiveBlocks().empty()) {
+    if (Data::countHelp <= 3) {
+        ReadFile();
+        SetGuilHand(true);
+        BlocksIn();
+    } else if (LiveBlocks().empty()) {
         SpawBlock(countSpaw);
         BlocksIn();
     }
@@ -465,11 +480,20 @@ void Manager::CheckAbilitiContinue() {
     for (Block* b : LiveBlocks()) CheckAbilitiBlock(b);
 }
 
+namespace {
+/// A legal placement: the anchor cell is empty and the piece fits there. The piece's own test
+/// covers the anchor square too, except in the tutorial steps that accept one prescribed cell
+/// whatever it holds.
+bool IsLegalPlacement(const Block& block, int i, int j) {
+    return Cells::instance && !Cells::instance->IsActiveCell(i, j) && block.CheckAbilitiInMatrixBlock(i, j);
+}
+}  // namespace
+
 bool Manager::CheckAbilitiBlock(Block* block) {
     const int n = Data::MATRIX_N;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j)
-            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+            if (IsLegalPlacement(*block, i, j)) {
                 block->SetColors(true);
                 return true;
             }
@@ -484,7 +508,7 @@ void Manager::SetUnique(Block* block) {
     int count = 0, ui = 0, uj = 0;
     for (int i = 0; i < n && count < 2; ++i)
         for (int j = 0; j < n && count < 2; ++j)
-            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+            if (IsLegalPlacement(*block, i, j)) {
                 ++count;
                 ui = i;
                 uj = j;

@@ -45,7 +45,7 @@ TEST_P(QuitSaves, TheNextStartResumesTheExactGame) {
     std::ofstream(dir.File("first.txt")) << "wait 4\ndrag -2.2 -4.04 0 0.3 0.6\nwait 1.5\ndump " << dir.File("before.json")
                                          << (c.way == Way::ScriptQuit ? "\nquit\n" : "\nwait 1000000\n");
     std::ofstream(dir.File("second.txt")) << "wait 4\ndump " << dir.File("after.json") << "\nquit\n";
-    const std::string game = std::string(POLYGEM_BINARY) + " --mode 8 --data-dir " + dir.path();
+    const std::string game = std::string(POLYGEM_BINARY) + " --verbose --mode 8 --data-dir " + dir.path();
     // The GL driver of a window leaves allocations in libraries it unloads, which the leak
     // checker can no longer name; the headless runs keep the leak check of our own code.
     const std::string env =

@@ -31,6 +31,8 @@ public:
         t.reset();
         t = std::make_unique<TestGame>(o);
         if (!snapshot.empty()) Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, snapshot);
+        // The mode's tip has been read before: it would hold the game paused.
+        Data::isTipBoomb = Data::isTipTime = true;
         t->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.6);
         t->audio().TakePlays();
     }

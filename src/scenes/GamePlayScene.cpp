@@ -16,6 +16,7 @@
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "scenes/EndScreens.h"
+#include "scenes/GuideHand.h"
 #include "scenes/Layout.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/Scenes.h"
@@ -134,6 +135,7 @@ void BuildGamePlay(Scene&) {
     manager->spriteEnd = banner->AddComponent<SpriteRenderer>();
     banner->SetActive(false);
     BoardWorld::Build(manager->board);
+    GuideHand::Build(*manager);
 
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();

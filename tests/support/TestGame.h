@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "platform/core/Math.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/headless/RecordingAudio.h"
 
@@ -29,6 +30,12 @@ public:
     /// The recording audio device of the headless backend.
     RecordingAudioDevice& audio() { return static_cast<RecordingAudioDevice&>(Audio::Device()); }
     const std::string& dataDir() const { return data.path(); }
+    /// A finger on world point `from` that slides in a straight line to `to` over `seconds`
+    /// (one move a frame), rests a frame there and lifts: the touch routine sees Began, Moved …,
+    /// Ended as from a real finger. Keep `seconds` above the 0.1 s pick-up of a piece.
+    void Drag(Vec3 from, Vec3 to, double seconds);
+    /// A tap on the centre of the named UI element or object; false when it is not on screen.
+    bool Press(const std::string& name);
 
 private:
     TempDir data;

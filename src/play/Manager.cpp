@@ -31,7 +31,10 @@
 #include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
 #include "screens/HighScore.h"
+#include "screens/PopupKeys.h"
 #include "screens/SaveMe.h"
+#include "screens/Setting.h"
+#include "screens/TipController.h"
 #include "store/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
@@ -63,22 +66,6 @@ nlohmann::ordered_json BlockJson(const Block& b) {
             {"squares", squares},   {"matrixLocal", matrix}};
 }
 
-/// What the pop-up id names, for the dump.
-const char* PopupName(int id) {
-    switch (id) {
-        case 0: return "none";
-        case 1: return "settings";
-        case 2: return "gameOver";
-        case 3: return "leaderboard";
-        case 4: return "leaderboardNotice";
-        case 5: return "rename";
-        case 7: return "saveMe";
-        case 10: return "highScore";
-        case 11: return "tip";
-        default: return "unknown";
-    }
-}
-
 /// The play state for scripts and tests.
 void RegisterDump() {
     StateDump::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
@@ -93,7 +80,6 @@ void RegisterDump() {
     StateDump::Register("isSaveMe", [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isSaveMe); });
     StateDump::Register("isHighScore",
                         [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isHighScore); });
-    StateDump::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
     StateDump::Register("savedGame", [] {
         // The form without a default: reading must not add the key.
         const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
@@ -227,7 +213,7 @@ void Manager::LoadScene() {
         SetGuilHand(true);
     }
     isGameLoaded = true;
-    // The timed- and bomb-mode tips open here once the tip pop-up exists.
+    if (TipController::IsDue() && TipController::instance) TipController::instance->SetActive(true);
     BlocksIn();
 }
 
@@ -303,13 +289,17 @@ void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
     // Developer keys: the current game as a tutorial level file; the game-over screen as after
-    // a new best.
+    // a new best; the tip pop-up.
     if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
+    if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
 }
 
 void Manager::BackKey() {
     switch (Data::idPopup) {
+        case 1:
+            if (Setting::instance) Setting::instance->ResumeButton();
+            return;
         case 2:
             if (GameOver::instance) GameOver::instance->ReSetButton();
             return;
@@ -321,8 +311,17 @@ void Manager::BackKey() {
         case 10:
             if (HighScore::instance) HighScore::instance->SetActive(false, 0);
             return;
+        case 11:
+            if (TipController::instance) TipController::instance->SetActive(false);
+            return;
+        case 6:
+        case 8:
+        case 9:
+            return;
         default:
-            if ((Data::idPopup <= 0 || Data::idPopup > 11) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
+            // 3, 4 and 5 are the leaderboard's; nothing open (0, or an id no screen uses) opens
+            // the settings as the header's button does.
+            if (!PopupKeys::LeaderBoardBack(Data::idPopup) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
             return;
     }
 }

@@ -44,6 +44,7 @@ TestGame::TestGame(Options extra) {
     o.headless = true;
     if (o.dataDir.empty()) o.dataDir = data.path();
     if (!o.seed) o.seed = 1;
+    if (o.mode == -1 && o.scene.empty()) o.mode = 10;
     instance = std::make_unique<Game>(std::move(o));
 }
 
@@ -72,4 +73,9 @@ bool TestGame::Press(const std::string& name) {
     Input::FeedPointerUp(at);
     Advance(2 * Game::FRAME);
     return true;
+}
+
+void TestGame::Key(KeyCode key) {
+    Input::FeedKeyDown(key);
+    Advance(Game::FRAME);
 }

@@ -33,6 +33,10 @@ public:
     void RequestQuit() { quitRequested = true; }
     /// Sends the app-pause notification (going to or returning from the background).
     void SetPaused(bool paused);
+    /// Every orderly way out (window close, SIGTERM, SIGINT, a script's quit, the app's own
+    /// exit, the end of a run) goes through here: like a phone pausing an app before closing
+    /// it, the scene hears that the app goes to the background, so it saves the game.
+    void GoToBackgroundForExit();
     Backend& backend() { return *platform; }
     const Options& options() const { return opts; }
 
@@ -45,5 +49,6 @@ private:
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
+    bool inBackground = false;  ///< The last pause notification said "to the background".
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
 };

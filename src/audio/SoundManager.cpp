@@ -3,16 +3,17 @@
 #include "audio/PoolsSound.h"
 #include "audio/Sound.h"
 #include "board/Data.h"
+#include "platform/core/BoundedLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-#include <utility>
 
 namespace {
-std::vector<SoundManager::Played> played;
-}
+/// Read (and emptied) by each state dump; a run that never dumps keeps only the latest.
+BoundedLog<SoundManager::Played> played{SoundManager::PLAYED_KEPT};
+}  // namespace
 
-std::vector<SoundManager::Played> SoundManager::TakePlayed() { return std::exchange(played, {}); }
+std::vector<SoundManager::Played> SoundManager::TakePlayed() { return played.Take(); }
 
 void SoundManager::PlaySound(const std::string& name, float volume) {
     if (Data::isSound != 1) return;
@@ -23,7 +24,7 @@ void SoundManager::PlaySound(const std::string& name, float volume) {
     Sound* player = pool->GetObjectForType("", false, true);
     if (!player) return;
     player->PlaySound(clip, volume, false);
-    played.push_back({name, volume, Time::realtimeSinceStartup()});
+    played.Push({name, volume, Time::realtimeSinceStartup()});
 }
 
 void SoundManager::PlayMove() { PlaySound("place0", 1); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
         float volume;
         double time;  ///< Real seconds since start.
     };
-    /// The effects played since the last call (the state dump reads them).
+    /// The effects played since the last call (the state dump reads them), at most the last
+    /// PLAYED_KEPT of them.
     static std::vector<Played> TakePlayed();
+    static constexpr size_t PLAYED_KEPT = 1024;
 };

@@ -120,6 +120,33 @@ public:
     /// no points, no line detection.
     void EatCells(int i, int j);
 
+    // Special items: bombs, rockets and time bonuses (CellsItems.cpp).
+
+    /// Tint of the jewel under a newly placed item: white, alpha 200 of 255.
+    static constexpr float ITEM_TINT_ALPHA = 200.0f / 255.0f;
+    /// Count of a newly armed bomb.
+    static constexpr int BOMB_COUNT = 10;
+    /// Arms a bomb showing BOMB_COUNT on a random occupied cell without an item (at most N × N
+    /// draws); false when no cell was found.
+    bool SetActiveBomb();
+    /// Puts a bomb showing `count` on cell (i, j), whose jewel and status 3 the caller has set (a
+    /// saved game, a tutorial level); the jewel keeps its colour.
+    void CreateBomb(int i, int j, int count);
+    /// Counts every armed bomb down by one, in arming order; the first to reach 0 on an occupied
+    /// cell explodes and ends the walk. Returns whether one exploded.
+    bool CheckExplose();
+    /// Places up to `max` rockets, each on a random occupied cell without an item.
+    void SetActiveRocket(int max);
+    /// Puts a rocket on cell (i, j): status 4, the jewel dimmed, the rocket growing in.
+    void CreateRocket(int i, int j);
+    /// Places up to `max` time bonuses of 5 … 10 s, each on a random occupied cell without an item.
+    void SetActiveAddTime(int max);
+    /// Puts a time bonus worth `time` seconds on cell (i, j): status 5, the jewel dimmed.
+    void CreateAddTime(int i, int j, int time);
+    /// One clock tick for the bonuses: each one not collected counts down; one reaching 0 leaves
+    /// its cell an ordinary jewel and vanishes with no time added.
+    void CheckAddTime();
+
     // The end of a game and the revive (CellsEnd.cpp).
     /// Side of the square the revive clears.
     static constexpr int REVIVE_SIDE = 5;
@@ -142,6 +169,11 @@ private:
                        std::vector<int>& columns) const;
     /// Cell (i, j), on the board, is marked for clearing; false before the build.
     bool IsMarked(int i, int j) const;
+    /// A random occupied cell without an item, from at most N × N draws; false when none was drawn.
+    bool DrawItemCell(int& i, int& j) const;
+    /// Gives cell (i, j) the item status and dims its jewel; the world position the item takes,
+    /// `dz` in front of the cell. False (logged) off the board.
+    bool MarkItemCell(int i, int j, int status, float dz, Vec3& position);
     /// Every cell of row `index` (`isRow`) or of column `index` passes `test`; false before the build.
     bool LineAll(bool isRow, int index, bool (*test)(const Cell&)) const;
 };

@@ -58,8 +58,8 @@ void Data::InitStatic() {
     }
 
     using Utilities::PlayerPrefs;
-    isSound = PlayerPrefs::GetInt("DodedIrovuzidedo3d_key_sound", 1);
-    isMusic = PlayerPrefs::GetInt("DodedIrovuzidedo3d_key_music", 1);
+    isSound = PlayerPrefs::GetInt(KEY_SOUND, 1);
+    isMusic = PlayerPrefs::GetInt(KEY_MUSIC, 1);
     countHelp = PlayerPrefs::GetInt(KEY_HELP, 0);
     isTipBoomb = PlayerPrefs::GetBool(KEY_TIP_BOOMB, false);
     isTipTime = PlayerPrefs::GetBool(KEY_TIP_TIME, false);

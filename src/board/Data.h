@@ -44,6 +44,10 @@ public:
     static constexpr float DISTANCE_EFFECT = 0.1f;
     /// Engine settings store key of the player's name.
     inline static const std::string KEY_NAME_PLAYER = "Name";
+    /// Preference key of the sound switch (1 on, 0 off).
+    inline static const std::string KEY_SOUND = "DodedIrovuzidedo3d_key_sound";
+    /// Preference key of the music switch (1 on, 0 off).
+    inline static const std::string KEY_MUSIC = "DodedIrovuzidedo3d_key_music";
     /// Preference key of the tutorial progress.
     inline static const std::string KEY_HELP = "DodedIrovuzidedo_tessel_help";
     /// Preference key: the bomb-mode tip has been shown.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "items/PoolAddTime.h"
+#include "items/TimeCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Renderer.h"
@@ -40,7 +41,7 @@ void TimeAdd::Fly() {
         const float distance = (CLOCK_POINT - self->transform().position()).Length();
         DOMove(self->transform(), CLOCK_POINT, 0.1f * distance)->SetDelay(0.2f)->OnComplete([self] {
             if (!self) return;
-            // The clock adds Count here once the timed mode's clock is in the scene.
+            if (TimeCount* clock = TimeCount::instance) clock->AddTime(self->Count);
             if (PoolAddTime* pool = PoolAddTime::instance) pool->PoolObject(self.Get(), 0);
         });
     });

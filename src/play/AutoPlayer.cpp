@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/Block.h"
+#include "board/Cell.h"
 #include "board/Cells.h"
 #include "board/Data.h"
 #include "ads/AdNetController.h"
@@ -16,16 +17,26 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "play/Manager.h"
+#include "platform/render/Renderer.h"
+#include "presentation/MyResources.h"
 #include "screens/GameOver.h"
 #include "screens/HighScore.h"
 #include "screens/SaveMe.h"
 
 namespace {
+/// What clearing a line through a bomb is worth to the player, against 1000 for a line.
+constexpr int DEFUSE_VALUE = 300;
+
+/// Seconds the player looks at the board before each move. Against the clock it plays at a
+/// human pace, so that its timed games can end by time as well as by the board.
+float ThinkSeconds() { return Data::idTypeGame == 9 ? 1.2f : 0.1f; }
+
 /// The board after a hypothetical placement: occupancy, then lines cleared and the free-cell
 /// perimeter (a smaller perimeter means a more compact, more open board).
 struct Outcome {
     int lines = 0;
     int perimeter = 0;
+    int defused = 0;  ///< Bombs on the cleared lines.
 };
 
 Outcome Evaluate(const Block& b, int ai, int aj) {
@@ -42,7 +53,10 @@ Outcome Evaluate(const Block& b, int ai, int aj) {
     for (int k = 0; k < n; ++k) o.lines += rowFull[static_cast<size_t>(k)] + colFull[static_cast<size_t>(k)];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            if (rowFull[static_cast<size_t>(i)] || colFull[static_cast<size_t>(j)]) full[static_cast<size_t>(i * n + j)] = 0;
+            if (rowFull[static_cast<size_t>(i)] || colFull[static_cast<size_t>(j)]) {
+                full[static_cast<size_t>(i * n + j)] = 0;
+                if (const Cell* cell = Cells::instance->GetCell(i, j); cell && cell->IsBomb()) ++o.defused;
+            }
     auto occupied = [&](int i, int j) { return i < 0 || j < 0 || i >= n || j >= n || full[static_cast<size_t>(i * n + j)]; };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -110,7 +124,7 @@ AutoPlayer::Move AutoPlayer::Choose() const {
             for (int j = 0; j < n; ++j) {
                 if (!b->CheckAbilitiInMatrixBlock(i, j)) continue;
                 const Outcome o = Evaluate(*b, i, j);
-                const int value = o.lines * 1000 - o.perimeter;
+                const int value = o.lines * 1000 + o.defused * DEFUSE_VALUE - o.perimeter;
                 if (!best.found || value > bestValue) {
                     best = Move{b, i, j, o.lines, true};
                     bestValue = value;
@@ -143,6 +157,17 @@ bool AutoPlayer::Press(const std::string& name) {
     return true;
 }
 
+std::string AutoPlayer::EndSeen() {
+    // The banner the game ended under still holds its picture after it has popped away.
+    const Manager* m = Manager::instance;
+    const MyResources* res = MyResources::instance;
+    if (!m || !m->spriteEnd || !res) return "nomove";
+    const auto& ends = res->endsName;
+    if (ends.size() > 1 && m->spriteEnd->sprite == ends[1]) return "time";
+    if (ends.size() > 2 && m->spriteEnd->sprite == ends[2]) return "bomb";
+    return "nomove";
+}
+
 bool AutoPlayer::MeetScreens(float dt) {
     const View now = See();
     if (now != view) {
@@ -152,7 +177,7 @@ bool AutoPlayer::MeetScreens(float dt) {
     }
     viewClock += dt;
     if (view == View::Board) return false;
-    if (view == View::GameOver && gameRunning) FinishGame("nomove");
+    if (view == View::GameOver && gameRunning) FinishGame(EndSeen());
     // A press the screen did not take (it was still popping in) is tried again.
     if (pressed && viewClock - pressedAt > RETRY_SECONDS) pressed = false;
     if (pressed || viewClock < READ_SECONDS) return true;
@@ -200,7 +225,7 @@ void AutoPlayer::Update() {
     clock += dt;
     switch (phase) {
         case Phase::Idle: {
-            if (clock < 0.1f) return;
+            if (clock < ThinkSeconds()) return;
             move = Choose();
             Block* b = move.block.Get();
             if (!move.found || !b) return;

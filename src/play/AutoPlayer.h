@@ -59,6 +59,8 @@ private:
     Move Choose() const;
     Vec2 Screen(Vec3 world) const;
     void FinishGame(const std::string& end);
+    /// How the game ended, by the end banner the player saw: nomove, time or bomb.
+    static std::string EndSeen();
 
     Phase phase = Phase::Idle;
     Move move;

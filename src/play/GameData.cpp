@@ -89,9 +89,10 @@ std::optional<BlockData> ReadBlock(const Json::Value& r, std::size_t pieceCount,
 std::string Write(const GameData& data) { return Json::WriteRecord(data); }
 
 std::optional<GameData> Read(std::string_view text, int boardSide, std::size_t pieceCount) {
-    const std::optional<Json::Value> root = Json::Parse(text);
+    std::string why;
+    const std::optional<Json::Value> root = Json::Parse(text, &why);
     if (!root) {
-        Warn("the stored text is not valid JSON");
+        Warn("the stored text is " + why);
         return std::nullopt;
     }
     if (!root->is_object() || !root->contains("cells") || !(*root)["cells"].is_array()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ads/AdNetController.h"
 #include "audio/SoundManager.h"
@@ -19,6 +20,7 @@
 #include "items/PoolsRocket.h"
 #include "items/Rocket.h"
 #include "items/TimeAdd.h"
+#include "items/TimeCount.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -29,7 +31,10 @@
 #include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
 #include "screens/HighScore.h"
+#include "screens/PopupKeys.h"
 #include "screens/SaveMe.h"
+#include "screens/Setting.h"
+#include "screens/TipController.h"
 #include "store/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
@@ -61,22 +66,6 @@ nlohmann::ordered_json BlockJson(const Block& b) {
             {"squares", squares},   {"matrixLocal", matrix}};
 }
 
-/// What the pop-up id names, for the dump.
-const char* PopupName(int id) {
-    switch (id) {
-        case 0: return "none";
-        case 1: return "settings";
-        case 2: return "gameOver";
-        case 3: return "leaderboard";
-        case 4: return "leaderboardNotice";
-        case 5: return "rename";
-        case 7: return "saveMe";
-        case 10: return "highScore";
-        case 11: return "tip";
-        default: return "unknown";
-    }
-}
-
 /// The play state for scripts and tests.
 void RegisterDump() {
     StateDump::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
@@ -91,13 +80,12 @@ void RegisterDump() {
     StateDump::Register("isSaveMe", [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isSaveMe); });
     StateDump::Register("isHighScore",
                         [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isHighScore); });
-    StateDump::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
     StateDump::Register("savedGame", [] {
         // The form without a default: reading must not add the key.
         const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
         if (text.empty()) return nlohmann::ordered_json(nullptr);
-        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-        return parsed.is_discarded() ? nlohmann::ordered_json(nullptr) : parsed;
+        std::optional<Json::Value> parsed = Json::Parse(text);
+        return parsed ? std::move(*parsed) : nlohmann::ordered_json(nullptr);
     });
     StateDump::Register("blocks", [] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -123,6 +111,8 @@ void Manager::Awake() {
     if (!ClaimSingleInstance(instance, this)) return;
     Time::SetTargetFrameRate(60);
     RegisterDump();
+    RegisterItemsDump();
+    RegisterTutorialDump();
 }
 
 Manager::~Manager() { ReleaseSingleInstance(instance, this); }
@@ -147,6 +137,7 @@ void Manager::Start() {
         DOAnchorPos(bottom2, {0, -131.6f}, 0.3f)->SetDelay(0.1f);
     }
     if (Data::idTypeGame == 11 && boomLayer) boomLayer->SetActive(true);
+    if (guid_hand) handInitialScale = guid_hand->localScale;
     blocks.clear();
     score = 0;
     isSaveMe = false;
@@ -214,40 +205,17 @@ void Manager::LoadScene() {
     if (Data::countHelp > 3) {
         LoadGameData();
     } else {
-        // The tutorial levels are not in the game yet: play a new game and leave the saved one alone.
-        Log::Info("Tutorial step " + std::to_string(Data::countHelp) + " is not available; starting a new game");
+        // The saved game stays untouched. The best is read all the same, so that a game after
+        // the tutorial never stores a lower best over one the player already had.
         bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
         if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
-        SpawBlock(3);
-        CheckAbilitiContinue();
+        ReadFile();
+        SetGuilHand(true);
     }
     isGameLoaded = true;
-    // The timed- and bomb-mode tips open here once the tip pop-up exists.
+    if (TipController::IsDue() && TipController::instance) TipController::instance->SetActive(true);
     BlocksIn();
 }
-
-namespace {
-/// Puts the item of a restored cell on it, through the item pools.
-void RestoreItem(const CellData& c) {
-    Transform* at = Cells::instance ? Cells::instance->TransformOf(c.i, c.j) : nullptr;
-    if (!at) return;
-    // Items stand just in front of their cell.
-    const Vec3 pos = at->position() - Vec3{0, 0, 0.3f};
-    if (c.status == Cell::BOMB && Data::idTypeGame == 11 && PoolsBomb::instance) {
-        if (Bomb* bomb = PoolsBomb::instance->GetObjectForType()) {
-            bomb->SetTranform(pos, c.i, c.j);
-            bomb->SetCount(c.count);
-        }
-    } else if (c.status == Cell::ROCKET && PoolsRocket::instance) {
-        if (Rocket* rocket = PoolsRocket::instance->GetRocket()) rocket->SetTranform(pos, c.i, c.j);
-    } else if (c.status == Cell::ADD_TIME && Data::idTypeGame == 9 && PoolAddTime::instance) {
-        if (TimeAdd* bonus = PoolAddTime::instance->GetObjectForType()) {
-            bonus->SetTranform(pos, c.i, c.j);
-            bonus->SetCount(c.addTime);
-        }
-    }
-}
-}  // namespace
 
 void Manager::LoadGameData() {
     bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
@@ -261,13 +229,13 @@ void Manager::LoadGameData() {
     }
     if (!data) {
         SpawBlock(3);
-        // The timed mode's clock starts at 120 s here once the clock exists.
+        StartClock(TimeCount::MAX_SECONDS);
     } else {
         if (data->score > 0) SetScore(data->score);
         for (const CellData& c : data->cells) {
             if (!Cells::instance) break;
             Cells::instance->SetActiveCell(true, c.idSprite, c.status, c.i, c.j);
-            RestoreItem(c);
+            RestoreItem(c.i, c.j, c.status, c.count, c.addTime);
         }
         for (const BlockData& b : data->blocks)
             if (Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel)) blocks.emplace_back(block);
@@ -276,21 +244,32 @@ void Manager::LoadGameData() {
             Log::Warning("Saved game: no piece restored; dealing three new pieces");
             SpawBlock(3);
         }
-        // The timed mode's clock resumes at data->countTimeLeft once the clock exists.
+        if (Data::idTypeGame == 9 && data->countTimeLeft <= 0) {
+            // Games saved before the clock was kept carry 0 s, which would end at the first tick.
+            Log::Warning("Saved game: no time left on the clock; resuming at 120 s");
+            data->countTimeLeft = TimeCount::MAX_SECONDS;
+        }
+        StartClock(data->countTimeLeft);
         if (Data::idTypeGame == 11) countStep = data->countStep;
     }
     CheckAbilitiContinue();
 }
 
-void Manager::SaveGameData() {
-    if (!isGameLoaded) return;
+GameData Manager::Snapshot() const {
     GameData data;
     data.score = score;
     data.countStep = countStep;
-    // The timed mode writes the clock's seconds here once the clock exists.
     data.countTimeLeft = 0;
     if (Cells::instance) data.cells = Cells::instance->GetCellsData();
     for (const Block* b : LiveBlocks()) data.blocks.push_back(b->GetBlockData());
+    return data;
+}
+
+void Manager::SaveGameData() {
+    // A tutorial board is not the player's game: storing it would replace the mode's saved game.
+    if (!isGameLoaded || Data::countHelp <= 3) return;
+    GameData data = Snapshot();
+    data.countTimeLeft = Data::idTypeGame == 9 && TimeCount::instance ? TimeCount::instance->countTimeLeft : 0;
     Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, SavedGame::Write(data));
     Utilities::PlayerPrefs::Flush();
 }
@@ -309,12 +288,18 @@ void Manager::OnApplicationPause(bool paused) {
 void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
-    // Developer key: the game-over screen as after a new best.
+    // Developer keys: the current game as a tutorial level file; the game-over screen as after
+    // a new best; the tip pop-up.
+    if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
+    if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
 }
 
 void Manager::BackKey() {
     switch (Data::idPopup) {
+        case 1:
+            if (Setting::instance) Setting::instance->ResumeButton();
+            return;
         case 2:
             if (GameOver::instance) GameOver::instance->ReSetButton();
             return;
@@ -326,8 +311,17 @@ void Manager::BackKey() {
         case 10:
             if (HighScore::instance) HighScore::instance->SetActive(false, 0);
             return;
+        case 11:
+            if (TipController::instance) TipController::instance->SetActive(false);
+            return;
+        case 6:
+        case 8:
+        case 9:
+            return;
         default:
-            if ((Data::idPopup <= 0 || Data::idPopup > 11) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
+            // 3, 4 and 5 are the leaderboard's; nothing open (0, or an id no screen uses) opens
+            // the settings as the header's button does.
+            if (!PopupKeys::LeaderBoardBack(Data::idPopup) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
             return;
     }
 }
@@ -440,7 +434,11 @@ void Manager::RemoveBlock(Block* block) {
 
 void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
     RemoveBlock(block);
-    if (LiveBlocks().empty()) {
+    if (Data::countHelp <= 3) {
+        ReadFile();
+        SetGuilHand(true);
+        BlocksIn();
+    } else if (LiveBlocks().empty()) {
         SpawBlock(countSpaw);
         BlocksIn();
     }
@@ -448,6 +446,9 @@ void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
 }
 
 void Manager::CheckAbilitiContinue() {
+    // A game that is over, or waiting at the revive offer, is not checked again (a rocket
+    // landing then would end it a second time).
+    if (Data::isGameOver) return;
     int fits = 0;
     Block* lastFit = nullptr;
     for (Block* b : LiveBlocks())
@@ -478,11 +479,20 @@ void Manager::CheckAbilitiContinue() {
     for (Block* b : LiveBlocks()) CheckAbilitiBlock(b);
 }
 
+namespace {
+/// A legal placement: the anchor cell is empty and the piece fits there. The piece's own test
+/// covers the anchor square too, except in the tutorial steps that accept one prescribed cell
+/// whatever it holds.
+bool IsLegalPlacement(const Block& block, int i, int j) {
+    return Cells::instance && !Cells::instance->IsActiveCell(i, j) && block.CheckAbilitiInMatrixBlock(i, j);
+}
+}  // namespace
+
 bool Manager::CheckAbilitiBlock(Block* block) {
     const int n = Data::MATRIX_N;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j)
-            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+            if (IsLegalPlacement(*block, i, j)) {
                 block->SetColors(true);
                 return true;
             }
@@ -497,7 +507,7 @@ void Manager::SetUnique(Block* block) {
     int count = 0, ui = 0, uj = 0;
     for (int i = 0; i < n && count < 2; ++i)
         for (int j = 0; j < n && count < 2; ++j)
-            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+            if (IsLegalPlacement(*block, i, j)) {
                 ++count;
                 ui = i;
                 uj = j;
@@ -558,7 +568,7 @@ void Manager::StoreBestAndDropSave() {
 
 void Manager::GameOverFunction() {
     SoundManager::resetSoundErase();
-    // The timed mode's clock stops here once the clock exists.
+    if (TimeCount::instance) TimeCount::instance->StopTime();
     SoundManager::PlaySound("over", 0.6f);
     Data::isPauseGame = true;
     Data::isGameOver = true;
@@ -609,6 +619,8 @@ void Manager::SaveMeEat() {
     const int xRandom = Random::Range(0, top + 1);
     const int yRandom = Random::Range(0, top + 1);
     if (Cells::instance) Cells::instance->EatCellsSaveMe(xRandom, yRandom);
+    // The clock stood still through the offer and the video.
+    if (TimeCount::instance) TimeCount::instance->PauseTime(false);
 }
 
 void Manager::RePlayButton() {
@@ -630,7 +642,7 @@ void Manager::ResetStart() {
     bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     EffectIn();
-    // The timed mode's clock restarts here once it exists.
+    StartClock(TimeCount::MAX_SECONDS);
     Ref<Manager> self(this);
     TweenEngine::DelayedCall(1.5f, [self] {
         if (!self) return;
@@ -676,7 +688,7 @@ void Manager::ResetGame(bool isNow) {
         Data::idPopup = 0;
         self->CheckAbilitiContinue();
         if (Cells::instance) Cells::instance->ResetEffect();
-        // The timed mode's clock restarts here once it exists.
+        StartClock(TimeCount::MAX_SECONDS);
         TweenEngine::DelayedCall(static_cast<float>(Data::MATRIX_N - 1) * 0.1f, [self] {
             if (!self) return;
             if (Cells::instance) Cells::instance->EffectIn();

@@ -1,10 +1,12 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
+#include "platform/time/Sequence.h"
 
 class AdNetController;
 class Block;
@@ -14,6 +16,7 @@ class Image;
 class SkeletonGraphic;
 class SpriteRenderer;
 class Transform;
+struct GameData;
 
 /// The play controller of the play scene: runs the intro, starts the game, reads the touch every
 /// frame and hands it to the touched piece, deals pieces, adds up the score and runs the continue
@@ -56,6 +59,10 @@ public:
     Transform* bot = nullptr;
     /// Shown only in the bomb mode.
     GameObject* boomLayer = nullptr;
+    /// The tutorial's guide hand: a world object whose position is the fingertip.
+    Transform* guid_hand = nullptr;
+    /// The hand's running demonstration, looping until SetGuilHand(false).
+    SequencePtr mySequence;
     /// Decorations above and below the board.
     SkeletonGraphic* mSkeletonGraphicTop = nullptr;
     SkeletonGraphic* mSkeletonGraphicBot = nullptr;
@@ -106,6 +113,31 @@ public:
     void EffectScore();
     /// The revive after a watched video: a random 5 × 5 square of the board shakes and clears.
     void SaveMeEat();
+
+    // Special items (ManagerItems.cpp).
+
+    /// Placements without a clear that arm the next bomb.
+    static constexpr int BOMB_STEPS = 6;
+    /// Seconds from a bomb's explosion or the time running out to the end of the game.
+    static constexpr float ITEM_END_DELAY = 1.0f;
+    /// Bomb mode, after a placement that cleared nothing: every sixth such placement arms a bomb
+    /// ("boomActive"); when no cell is found the next one tries again.
+    void CreateBomb();
+    /// Bomb mode, after every placement: counts the bombs down; an explosion ("boomBreak") ends
+    /// the game without the revive offer.
+    void CheckBomb();
+    /// Every mode, after a placement that cleared nothing: 49 in 999 draws bring 1 … 4 rockets.
+    void CreateRocket();
+    /// Timed mode, after a placement that cleared nothing: 199 in 999 draws bring 1 … 4 time bonuses.
+    void CreateAddTime();
+    /// The end by a bomb or by the clock: the mode's own banner, input stopped, the end of the
+    /// game a second later; no revive offer.
+    void EndWithBanner();
+    /// Puts the item of a restored cell on it (a saved game, a tutorial level), as a new one is
+    /// put: a bomb in the bomb mode, a rocket in every mode, a time bonus in the timed mode.
+    static void RestoreItem(int i, int j, int status, int count, int addTime);
+    /// Timed mode: (re)starts the clock at `seconds`; nothing in the other modes.
+    static void StartClock(float seconds);
     /// World heights where the intro brings the board and the tray to rest.
     static constexpr float BOARD_Y = 1.1f, TRAY_Y = -4.04f;
     /// Seconds from the end of a game to the fly-away of the board and the tray.
@@ -138,6 +170,22 @@ public:
     /// Reads the best score and restores the saved game of the mode, or deals a new game;
     /// then the continue check.
     void LoadGameData();
+    /// Loads tutorial level Data::countHelp ("Help/help_start_N") onto the board without
+    /// emptying it: its score is added, its cells occupied, its pieces put in their slots; then
+    /// the continue check. A level that cannot be read ends the tutorial for this run.
+    void ReadFile();
+    /// true: the hand shows the step's move, looping from under the tray to the target point;
+    /// false: the demonstration stops and the hand hides.
+    void SetGuilHand(bool is_active);
+    /// Writes the current game as a level file `name`.json in the data folder (authoring key T).
+    void SaveFile(const std::string& name);
+    /// Where the hand starts (under the middle tray slot) and where it presses, world units.
+    struct HandPath {
+        Vec3 start, target;
+    };
+    /// The hand's path in tutorial step `step` (0 to 3; others take step 3's).
+    static HandPath GuidHandPath(int step);
+
     /// Background (true): saves the game unless it is over. Return (false): the advertising flags.
     void OnApplicationPause(bool paused) override;
 
@@ -151,7 +199,16 @@ private:
     /// would overwrite the stored game with an empty one.
     bool isGameLoaded = false;
 
+    /// The hand's scale as the scene made it; each demonstration grows from it.
+    Vec3 handInitialScale{1, 1, 1};
+
+    /// The current board, pieces, score and bomb counter as a snapshot (the clock left at 0).
+    GameData Snapshot() const;
+    /// Adds the tutorial's dump section.
+    static void RegisterTutorialDump();
     void ReadTouch();
+    /// The dump sections of the special items and the clock.
+    static void RegisterItemsDump();
     /// The back key, by the pop-up on top.
     void BackKey();
     /// Stores the best score and deletes the saved game of the mode, flushed at once.

@@ -1,4 +1,5 @@
 #include "scenes/BoardWorld.h"
+#include "scenes/ClockDisplay.h"
 
 #include <array>
 #include <cmath>
@@ -284,6 +285,7 @@ void Build(Transform* board) {
     MakePools();
     MakeScorePopUp();
     MakeLight();
+    ClockDisplay::Build(board);
     StateDump::Register("board", &DumpBoard);
     StateDump::Register("pools", &DumpPools);
 }

@@ -37,8 +37,7 @@ AudioSource* MusicSource(GameObject& parent, const std::string& name, const std:
 namespace Services {
 
 void StartMusic() {
-    MusicManager* m = MusicManager::instance;
-    if (m && Data::isMusic == 1 && m->audioSourceBG && !m->audioSourceBG->isPlaying()) m->Play(m->audioSourceBG, 1);
+    if (MusicManager* m = MusicManager::instance) m->PlayBackground();
 }
 
 void StartMusicWhenStarted() {

@@ -15,6 +15,7 @@
 #include "platform/time/TweenEngine.h"
 #include "play/Manager.h"
 #include "play/SceneNames.h"
+#include "presentation/FadeToScene.h"
 #include "presentation/Pop.h"
 #include "screens/HighScore.h"
 
@@ -127,16 +128,7 @@ void GameOver::HomeButton() {
     TweenEngine::KillAll(false);
     Manager* m = Manager::instance;
     if (m && !Data::isGameOver) m->SaveGameData();
-    // Until the menu scene exists, Home starts the mode afresh.
-    const std::string next = SceneManager::HasScene(SceneNames::MENU) ? SceneNames::MENU : SceneNames::GAME_PLAY;
-    if (next != SceneNames::MENU) Log::Info("GameOver: no menu scene in this build; starting a new game instead");
-    Image* cover = m ? m->blackOut : nullptr;
-    if (!cover) {
-        SceneManager::LoadScene(next);
-        return;
-    }
-    cover->gameObject().SetActive(true);
-    DOFade(cover, 1.0f, 0.5f)->OnComplete([next] { SceneManager::LoadScene(next); });
+    FadeToScene(m ? m->blackOut : nullptr, SceneNames::MENU);
 }
 
 void GameOver::RankButton() { Log::Info("GameOver: the leaderboard is not available in this build"); }

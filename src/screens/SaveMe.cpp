@@ -3,6 +3,7 @@
 #include "ads/AdNetController.h"
 #include "audio/MusicManager.h"
 #include "board/Data.h"
+#include "items/TimeCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
@@ -20,7 +21,7 @@ SaveMe::~SaveMe() { ReleaseSingleInstance(instance, this); }
 bool SaveMe::IsOpen() const { return Frame && Frame->activeSelf(); }
 
 void SaveMe::Show() {
-    // The timed mode's clock pauses here once the clock exists.
+    if (TimeCount::instance) TimeCount::instance->PauseTime(true);
     if (MusicManager* music = MusicManager::instance) {
         music->Pause(music->audioSourceBG);
         music->Play(music->audioSourceSave, 1);
@@ -34,7 +35,7 @@ void SaveMe::Show() {
 }
 
 void SaveMe::Hide() {
-    // The timed mode's clock restarts here once the clock exists.
+    if (TimeCount::instance) TimeCount::instance->PauseTime(false);
     if (MusicManager* music = MusicManager::instance) {
         music->Pause(music->audioSourceSave);
         music->Play(music->audioSourceBG, 1);
@@ -58,6 +59,8 @@ void SaveMe::ButtonOK() {
     Hide();
     AdNetController* ads = AdNetController::instance;
     if (ads && ads->isLoadedVideolAdNet) {
+        // The clock waits through the video too; the revive starts it again.
+        if (TimeCount::instance) TimeCount::instance->PauseTime(true);
         ads->ShowReward();
     } else {
         // Without a video the game would wait for a close that never comes.

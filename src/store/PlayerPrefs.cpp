@@ -34,7 +34,7 @@ std::optional<std::string> PlayerPrefs::GetString(const std::string& key) {
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     const Value* value = Find(key);
     if (value == nullptr) {
-        Put(playerPrefsHashtable, key, Value(std::in_place_type<std::string>, defaultValue));
+        Put(playerPrefsHashtable, playerPrefsIndex, key, Value(std::in_place_type<std::string>, defaultValue));
         hashTableChanged = true;
         return defaultValue;
     }
@@ -65,13 +65,17 @@ double PlayerPrefs::GetDouble(const std::string& key, double defaultValue) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     EnsureLoaded();
-    std::erase_if(playerPrefsHashtable, [&key](const auto& entry) { return entry.first == key; });
+    if (const auto found = playerPrefsIndex.find(key); found != playerPrefsIndex.end()) {
+        playerPrefsHashtable.erase(playerPrefsHashtable.begin() + static_cast<std::ptrdiff_t>(found->second));
+        playerPrefsIndex = MakeIndex(playerPrefsHashtable);
+    }
     hashTableChanged = true;
 }
 
 void PlayerPrefs::DeleteAll() {
     EnsureLoaded();
     playerPrefsHashtable.clear();
+    playerPrefsIndex.clear();
     hashTableChanged = true;
 }
 
@@ -84,8 +88,10 @@ void PlayerPrefs::Flush() {
     const std::string& other = securityModeEnabled ? fileName : secureFileName;
     // The new text is complete on disk under its name before the other variant goes, so a
     // crash at any moment leaves a complete file to load.
-    if (!Files::WriteAtomic(target, text)) {
-        Log::Warning("PlayerPrefs::Flush() opening file for writing failed: " + fileName);
+    std::string reason;
+    if (!Files::WriteAtomic(target, text, &reason)) {
+        Log::Warning("PlayerPrefs::Flush() writing " + target + " failed (" + reason +
+                     "); the changes stay in memory and the next Flush tries again");
         return;
     }
     if (Files::Exists(other) && !Files::Delete(other)) {
@@ -107,6 +113,7 @@ void PlayerPrefs::EnableEncryption(bool enabled) {
 void PlayerPrefs::ResetForTests() {
     loaded = false;
     playerPrefsHashtable.clear();
+    playerPrefsIndex.clear();
     hashTableChanged = false;
     serializedOutput.clear();
     serializedInput.clear();
@@ -122,7 +129,7 @@ void PlayerPrefs::ResetForTests() {
 template <class T>
 void PlayerPrefs::SetTyped(const std::string& key, const T& value) {
     EnsureLoaded();
-    Put(playerPrefsHashtable, key, Value(std::in_place_type<T>, value));
+    Put(playerPrefsHashtable, playerPrefsIndex, key, Value(std::in_place_type<T>, value));
     hashTableChanged = true;
 }
 
@@ -130,22 +137,25 @@ void PlayerPrefs::EnsureLoaded() {
     if (!loaded) Load();
 }
 
-void PlayerPrefs::Put(Table& table, const std::string& key, Value value) {
-    for (auto& entry : table) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
-            return;
-        }
-    }
-    table.emplace_back(key, std::move(value));
+void PlayerPrefs::Put(Table& table, Index& index, const std::string& key, Value value) {
+    const auto [at, added] = index.try_emplace(key, table.size());
+    if (added)
+        table.emplace_back(key, std::move(value));
+    else
+        table[at->second].second = std::move(value);
+}
+
+PlayerPrefs::Index PlayerPrefs::MakeIndex(const Table& table) {
+    Index index;
+    index.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) index.emplace(table[i].first, i);
+    return index;
 }
 
 const PlayerPrefs::Value* PlayerPrefs::Find(const std::string& key) {
     EnsureLoaded();
-    for (const auto& entry : playerPrefsHashtable) {
-        if (entry.first == key) return &entry.second;
-    }
-    return nullptr;
+    const auto found = playerPrefsIndex.find(key);
+    return found == playerPrefsIndex.end() ? nullptr : &playerPrefsHashtable[found->second].second;
 }
 
 template <class T>
@@ -153,7 +163,7 @@ T PlayerPrefs::GetTyped(const std::string& key, T defaultValue, bool storeDefaul
     const Value* value = Find(key);
     if (value == nullptr) {
         if (storeDefault) {
-            Put(playerPrefsHashtable, key, Value(std::in_place_type<T>, defaultValue));
+            Put(playerPrefsHashtable, playerPrefsIndex, key, Value(std::in_place_type<T>, defaultValue));
             hashTableChanged = true;
         }
         return defaultValue;
@@ -171,6 +181,7 @@ T PlayerPrefs::GetTyped(const std::string& key, T defaultValue, bool storeDefaul
 void PlayerPrefs::Load() {
     loaded = true;
     playerPrefsHashtable.clear();
+    playerPrefsIndex.clear();
     hashTableChanged = false;
     wasEncrypted = false;
     securityModeEnabled = false;
@@ -198,6 +209,7 @@ void PlayerPrefs::Load() {
         }
     }
     playerPrefsHashtable = std::move(content.table);
+    playerPrefsIndex = MakeIndex(playerPrefsHashtable);
     serializedInput = std::move(content.text);
     wasEncrypted = content.encrypted;
 }
@@ -253,9 +265,9 @@ PlayerPrefs::FileContent PlayerPrefs::ReadFiles(const std::string& plainPath, co
         content.text.pop_back();
         if (content.text.ends_with('\r')) content.text.pop_back();
     }
-    bool skippedEntries = false;
-    content.table = Deserialize(content.text, skippedEntries);
-    if (skippedEntries) {
+    bool damaged = false;
+    content.table = Deserialize(content.text, damaged);
+    if (damaged) {
         content.damagedPath = sourcePath;
         content.damagedBytes = std::move(bytesRead);
     }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -84,6 +85,8 @@ private:
     using Value = std::variant<std::string, std::int32_t, bool, float, std::int64_t, double, Unsupported>;
     /// Keys with their values, unique, in the order they were first added.
     using Table = std::vector<std::pair<std::string, Value>>;
+    /// Position of each key of a table, so that a key is found without a search of the table.
+    using Index = std::unordered_map<std::string, std::size_t>;
     /// DES key and initialisation vector of the enciphered file.
     using StoreKey = std::array<std::uint8_t, 8>;
 
@@ -108,7 +111,8 @@ private:
 
     static void EnsureLoaded();
     static void Load();
-    static void Put(Table& table, const std::string& key, Value value);
+    static void Put(Table& table, Index& index, const std::string& key, Value value);
+    static Index MakeIndex(const Table& table);
     static const Value* Find(const std::string& key);
     template <class T>
     static void SetTyped(const std::string& key, const T& value);
@@ -118,7 +122,9 @@ private:
     static StoreKey MakeStoreKey(std::string_view deviceId);
     static FileContent ReadFiles(const std::string& plainPath, const std::string& securePath, const StoreKey& key);
     static std::string Serialize(const Table& table);
-    static Table Deserialize(std::string_view input, bool& skippedEntries);
+    /// Reads the entries; `damaged` is set when an entry was skipped, has an unknown type name or
+    /// more fields than three, so that the file is worth keeping aside.
+    static Table Deserialize(std::string_view input, bool& damaged);
     static std::string Encrypt(std::string_view originalString, const StoreKey& key);
     static std::optional<std::string> Decrypt(std::string_view cryptedString, const StoreKey& key);
     static std::optional<Value> GetTypeValue(const std::string& typeName, const std::string& value);
@@ -129,6 +135,8 @@ private:
 
     /// The whole store in memory.
     inline static Table playerPrefsHashtable;
+    /// Where each key of playerPrefsHashtable is.
+    inline static Index playerPrefsIndex;
     /// Set by every change of the table and never reset; Flush writes only while it is set.
     inline static bool hashTableChanged = false;
     /// Text of the last serialisation; emptied after a successful write.

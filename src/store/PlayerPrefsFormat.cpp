@@ -66,15 +66,17 @@ std::string PlayerPrefs::Serialize(const Table& table) {
     return output;
 }
 
-PlayerPrefs::Table PlayerPrefs::Deserialize(std::string_view input, bool& skippedEntries) {
+PlayerPrefs::Table PlayerPrefs::Deserialize(std::string_view input, bool& damaged) {
+    const std::string fieldSeparator = " " + KEY_VALUE_SEPERATOR + " ";
     Table table;
+    Index index;
     for (const std::string_view piece : Split(input, " " + PARAMETERS_SEPERATOR + " ")) {
         if (piece.empty()) continue;
-        const std::vector<std::string_view> fields = Split(piece, " " + KEY_VALUE_SEPERATOR + " ");
+        const std::vector<std::string_view> fields = Split(piece, fieldSeparator);
         const std::string count = std::to_string(fields.size());
         if (fields.size() < 3) {
             Log::Warning("PlayerPrefs::Deserialize() parameterContent has " + count + " elements, entry skipped");
-            skippedEntries = true;
+            damaged = true;
             continue;
         }
         const std::string key = DeEscapeNonSeperators(std::string(fields[0]), seperators);
@@ -84,11 +86,20 @@ PlayerPrefs::Table PlayerPrefs::Deserialize(std::string_view input, bool& skippe
         if (!value) {
             Log::Warning("PlayerPrefs::Deserialize() the value of " + key + " is not a valid " + typeName +
                          ", entry skipped");
-            skippedEntries = true;
+            damaged = true;
             continue;
         }
-        Put(table, key, std::move(*value));  // a key that occurs twice: the last one wins
-        if (fields.size() > 3) Log::Warning("PlayerPrefs::Deserialize() parameterContent has " + count + " elements");
+        if (auto* unknown = std::get_if<Unsupported>(&*value)) {
+            // A damaged separator merges two entries into one whose type name holds the rest of
+            // the other; the whole rest is kept so that the entry is written back as it was read.
+            unknown->typeName = std::string(piece.substr(fields[0].size() + fields[1].size() + 2 * fieldSeparator.size()));
+            Log::Warning("PlayerPrefs::Deserialize() the type name of " + key + " is unknown, entry kept as read");
+            damaged = true;
+        } else if (fields.size() > 3) {
+            Log::Warning("PlayerPrefs::Deserialize() parameterContent has " + count + " elements");
+            damaged = true;
+        }
+        Put(table, index, key, std::move(*value));  // a key that occurs twice: the last one wins
     }
     return table;
 }

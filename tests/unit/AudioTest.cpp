@@ -199,6 +199,16 @@ TEST_F(RecordingAudioTest, RecordsNameVolumeAndClockTimeOfEachPlay) {
     EXPECT_TRUE(recorder->Plays().empty());
 }
 
+TEST_F(RecordingAudioTest, AnUnreadRecordKeepsOnlyTheLatestPlays) {
+    // A long run that never reads the record must not grow with it.
+    const size_t kept = RecordingAudioDevice::PLAYS_KEPT;
+    for (size_t i = 0; i < kept + 10; ++i) recorder->Play(*halfSecond, static_cast<float>(i) / (kept + 10), false);
+    const std::vector<RecordedPlay> plays = recorder->TakePlays();
+    ASSERT_EQ(plays.size(), kept);
+    EXPECT_FLOAT_EQ(plays.front().volume, 10.0f / (kept + 10)) << "the oldest ten were dropped";
+    EXPECT_FLOAT_EQ(plays.back().volume, (kept + 9.0f) / (kept + 10));
+}
+
 TEST_F(RecordingAudioTest, OneShotPlaysUntilItsLengthHasPassed) {
     AudioSource* source = MakeSource("effect");
     source->Play();

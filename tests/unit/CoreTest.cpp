@@ -1,6 +1,7 @@
 // The object model: lifetime, Ref handles, life-cycle order, timers, scenes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,82 @@ TEST_F(CoreTest, SetParentKeepsWorldPlacement) {
     o->SetParent(nullptr, false);
     EXPECT_EQ(o->parent(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().Find("o"), o);
+}
+
+// Reference answer: the object and every parent active.
+bool WalkedActive(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (!o->activeSelf()) return false;
+    return true;
+}
+
+TEST_F(CoreTest, ActiveStateFollowsEveryChangeOfTheHierarchy) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", a);
+    GameObject* c = GameObject::Create("c", b);
+    GameObject* other = GameObject::Create("other");
+    c->AddComponent<Probe>("c");
+    const std::vector<GameObject*> all{a, b, c, other};
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> events;
+    };
+    const std::vector<Step> steps{
+        {"parent off", [&] { a->SetActive(false); }, {"c.OnDisable"}},
+        {"child off under an inactive parent", [&] { b->SetActive(false); }, {}},
+        {"parent on, child still off", [&] { a->SetActive(true); }, {}},
+        {"child on", [&] { b->SetActive(true); }, {"c.OnEnable"}},
+        {"moved under an inactive object", [&] { other->SetActive(false), c->SetParent(other); }, {"c.OnDisable"}},
+        {"moved back to the root", [&] { c->SetParent(nullptr); }, {"c.OnEnable"}},
+        {"moved under an active object", [&] { c->SetParent(b); }, {}},
+        {"made under an inactive object", [&] { GameObject::Create("d", other); }, {}},
+    };
+    events.clear();
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(events, step.events) << step.what;
+        events.clear();
+        for (const GameObject* o : all) EXPECT_EQ(o->activeInHierarchy(), WalkedActive(o)) << step.what << ": " << o->name;
+        EXPECT_FALSE(other->Find("d") && other->Find("d")->activeInHierarchy()) << step.what;
+    }
+}
+
+TEST_F(CoreTest, UpdatesReachOnlyComponentsWithAnUpdateInCreationOrder) {
+    struct Plain : Component {};
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        void Update() override {
+            events.push_back("k.Update");
+            Destroy(victim);
+            victim.Reset();
+        }
+    };
+    std::vector<GameObject*> plain;
+    for (int i = 0; i < 300; ++i) plain.push_back(GameObject::Create("plain"));
+    for (GameObject* o : plain) o->AddComponent<Plain>();
+    GameObject::Create("p1")->AddComponent<Probe>("p1");
+    auto* killer = GameObject::Create("k")->AddComponent<Killer>();
+    GameObject* second = GameObject::Create("p2");
+    second->AddComponent<Probe>("p2");
+    killer->victim = second;
+    GameObject::Create("p3")->AddComponent<Probe>("p3");
+    Frame();
+    EXPECT_EQ(World::Get().UpdaterCount(), 3u) << "plain components leave the list after their first frame";
+    EXPECT_EQ(events, (std::vector<std::string>{"p1.Awake", "p1.OnEnable", "p2.Awake", "p2.OnEnable", "p3.Awake",
+                                                "p3.OnEnable", "p1.Start", "p2.Start", "p3.Start", "p1.Update",
+                                                "k.Update", "p2.Update", "p3.Update", "p2.OnDisable", "p2.Destroyed"}))
+        << "a destroyed object still updates in the frame of Destroy";
+    events.clear();
+    // Destroying most components keeps slots and order right after the lists are compacted.
+    for (size_t i = 0; i < plain.size(); i += 1 + (i % 3 != 0)) Destroy(plain[i]);
+    Frame();
+    GameObject::Create("p4")->AddComponent<Probe>("p4");
+    Frame();
+    events.clear();
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"p1.Update", "k.Update", "p3.Update", "p4.Update"}));
+    EXPECT_EQ(World::Get().UpdaterCount(), 4u);
 }
 
 TEST_F(CoreTest, SceneLoadKeepsPersistentObjects) {

@@ -51,9 +51,19 @@ TEST(IoSettingsStore, SavedValuesComeBackInTheNextRunByKind) {
     EXPECT_EQ(SettingsStore::GetString("Key_NumOfClicksToDay", "none"), "none");
 }
 
+/// An object nested `depth` levels deep: {"a":{"a":…{}…}}.
+std::string DeepObject(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"a\":";
+    text += "{}";
+    return text + std::string(static_cast<std::size_t>(depth), '}');
+}
+
 TEST(IoSettingsStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
-    for (const std::string text : {"{\"Name\": \"Ann\"", "[\"Name\", \"Ann\"]", ""}) {
-        SCOPED_TRACE(text);
+    // The deep one used to overflow the stack at every start.
+    for (const std::string& text : {std::string("{\"Name\": \"Ann\""), std::string("[\"Name\", \"Ann\"]"),
+                                    std::string(), DeepObject(70000)}) {
+        SCOPED_TRACE(text.substr(0, 40));
         IoTempFolder folder;
         LogCapture log;
         folder.Write("EngineSettings.json", text);
@@ -237,6 +247,38 @@ TEST(IoJson, RecordsKeepTheirFieldOrderAndBadTextNeverThrows) {
     }
     EXPECT_EQ(Json::Parse("{\"a\": 1,}"), std::nullopt);
     EXPECT_EQ(Json::Write(Json::Value("\xff")), "\"\xEF\xBF\xBD\"");
+}
+
+TEST(IoJson, OutsideTextIsBoundedInDepthAndSize) {
+    const Json::Limits small{/*maxBytes=*/100, /*maxDepth=*/3};
+    struct Case {
+        std::string text;
+        const char* why;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"[[[1]]]", nullptr},
+        {"[[[[1]]]]", "nested deeper than 3 levels"},
+        {"[{\"a\":{\"b\":[]}}]", "nested deeper than 3 levels"},
+        // Brackets and escaped quotes inside strings are text, not nesting.
+        {R"(["[[[[{{{{", "\"[[[[", {"k]]": "}}"}])", nullptr},
+        {"[" + std::string(99, ' ') + "]", "longer than 100 bytes"},
+        {"[1,]", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string why;
+        const std::optional<Json::Value> value = Json::Parse(c.text, &why, small);
+        EXPECT_EQ(value.has_value(), c.why == nullptr);
+        if (c.why) {
+            EXPECT_EQ(why, c.why);
+        }
+    }
+    // The default limits: a deep hostile file is refused at once, without a crash.
+    std::string why;
+    EXPECT_EQ(Json::Parse(DeepObject(70000), &why), std::nullopt);
+    EXPECT_EQ(why, "nested deeper than 64 levels");
+    EXPECT_TRUE(Json::Parse(DeepObject(63)).has_value());
+    EXPECT_EQ(Json::ReadRecord<IoRecord>(std::string(70000, '[') + std::string(70000, ']')), std::nullopt);
 }
 
 }  // namespace

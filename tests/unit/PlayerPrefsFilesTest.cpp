@@ -105,7 +105,16 @@ TEST_F(PlayerPrefsTest, DamagedEntriesAreSkippedTheRestKeptAndTheFileCopiedAside
          "PlayerPrefs::Deserialize() the value of BEST is not a valid System.Double, entry skipped", true},
         {"BEST : yes : System.Boolean", std::nullopt,
          "PlayerPrefs::Deserialize() the value of BEST is not a valid System.Boolean, entry skipped", true},
-        {"BEST : 5 : System.Int32 : extra", 5, "PlayerPrefs::Deserialize() parameterContent has 4 elements", false},
+        {"BEST : 5 : System.Int32 : extra", 5, "PlayerPrefs::Deserialize() parameterContent has 4 elements", true},
+        // One separator changed merges two entries: the best is gone from the table but the
+        // original text survives in the copy aside and in the entry written back.
+        {"odd : 1 : System.Int32 x BEST : 2480 : System.Int32", std::nullopt,
+         "PlayerPrefs::Deserialize() the type name of odd is unknown, entry kept as read", true},
+        {"odd : 1 : System.Int32 : BEST : 2480 : System.Int32", std::nullopt,
+         "PlayerPrefs::Deserialize() parameterContent has 6 elements", true},
+        // Cut off just after a type name.
+        {"odd : 2480 : System.Int", std::nullopt,
+         "PlayerPrefs::Deserialize() the type name of odd is unknown, entry kept as read", true},
         {"BEST : 1 : System.Int32 ; BEST : 2 : System.Int32", 2, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -137,10 +146,25 @@ TEST_F(PlayerPrefsTest, AnEntryOfAnUnknownTypeIsKeptAndWrittenBackAsItWas) {
     EXPECT_EQ(PlayerPrefs::GetString("odd", "d"), "d");
     EXPECT_EQ(PlayerPrefs::GetInt("odd", 7), 7);
     EXPECT_EQ(PlayerPrefs::GetInt("odd"), 0);
+    EXPECT_TRUE(log.Has(Log::Level::Warning, "PlayerPrefs::Deserialize() the type name of odd is unknown, entry kept as read"));
     PlayerPrefs::SetInt("BEST", 6);
     PlayerPrefs::Flush();
     EXPECT_EQ(folder.Read("PlayerPrefs.txt"), "odd : 1\\:5 : System.Decimal ; BEST : 6 : System.Int32");
-    EXPECT_FALSE(folder.Has("PlayerPrefs.txt.bad"));
+    EXPECT_EQ(folder.Read("PlayerPrefs.txt.bad"), "odd : 1\\:5 : System.Decimal ; BEST : 5 : System.Int32");
+}
+
+TEST_F(PlayerPrefsTest, AFlippedSeparatorLosesNothingAcrossAGameEnd) {
+    const std::string original = "first : a : System.String ; BEST : 2480 : System.Int32 ; last : z : System.String";
+    std::string flipped = original;
+    flipped[flipped.find(';')] = 'x';
+    folder.Write("PlayerPrefs.txt", flipped);
+    EXPECT_FALSE(PlayerPrefs::HasKey("BEST"));
+    // A game ends and stores its best; the damaged entry is written back as read.
+    PlayerPrefs::SetInt("BEST", 10);
+    PlayerPrefs::Flush();
+    EXPECT_EQ(folder.Read("PlayerPrefs.txt"), flipped + " ; BEST : 10 : System.Int32");
+    EXPECT_EQ(folder.Read("PlayerPrefs.txt.bad"), flipped);
+    EXPECT_NE(folder.Read("PlayerPrefs.txt.bad")->find("BEST : 2480 : System.Int32"), std::string::npos);
 }
 
 TEST_F(PlayerPrefsTest, AnEncipheredFileThatDoesNotDecipherIsKeptAside) {
@@ -185,8 +209,11 @@ TEST_F(PlayerPrefsTest, AFlushThatCannotWriteLogsKeepsTheTableAndTriesAgain) {
         PlayerPrefs::EnableEncryption(securityMode);
         PlayerPrefs::SetInt("BEST", 9);
         PlayerPrefs::Flush();
-        EXPECT_TRUE(log.Has(Log::Level::Warning,
-                            "PlayerPrefs::Flush() opening file for writing failed: " + folder.File("PlayerPrefs.txt")));
+        // The file named is the one written; the reason is the system's.
+        const std::string written = folder.File(securityMode ? "AdvancedPlayerPrefs.txt" : "PlayerPrefs.txt");
+        EXPECT_TRUE(log.Has(Log::Level::Warning, "PlayerPrefs::Flush() writing " + written +
+                                                     " failed (Is a directory); the changes stay in memory and "
+                                                     "the next Flush tries again"));
         EXPECT_FALSE(folder.Has("PlayerPrefs.txt.tmp") || folder.Has("AdvancedPlayerPrefs.txt.tmp"));
         for (const char* name : {"PlayerPrefs.txt", "AdvancedPlayerPrefs.txt"}) std::filesystem::remove_all(folder.File(name));
         PlayerPrefs::Flush();

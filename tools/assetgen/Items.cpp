@@ -249,6 +249,49 @@ Canvas StarItem() {
     return c;
 }
 
+// The clock's tray: a dark glass capsule in a gold rim, 9-sliced round its rounded ends.
+constexpr int CLOCK_W = 240, CLOCK_H = 120, CLOCK_BORDER = 58;
+
+Canvas ClockFrame() {
+    const float w = CLOCK_W, h = CLOCK_H;
+    Canvas c(CLOCK_W, CLOCK_H);
+    auto rim = [&](Vec2 p) { return SdRoundBox(p, {w * 0.5f, h * 0.5f}, w * 0.5f - 8, h * 0.5f - 10, h * 0.5f - 12); };
+    auto glass = [&](Vec2 p) { return rim(p) + 8; };
+    Mask rimM = Coverage(CLOCK_W, CLOCK_H, rim);
+    Mask glassM = Coverage(CLOCK_W, CLOCK_H, glass);
+    DropShadow(c, rimM, 0, 4, 5, Rgba{0, 0, 0.05f, 0.5f});
+    Fill(c, Dilate(rimM, 2.5f), OUTLINE);
+    Bevel gold;
+    gold.width = 5;
+    gold.strength = 0.55f;
+    Emboss(c, rimM, VerticalGradient(10, Hex(0xffe08a), h - 10, Hex(0xc07a12)), gold);
+    Fill(c, glassM, [&](Vec2 p) {
+        Rgba col = VerticalGradient3(18, Hex(0x2a1a52), h * 0.5f, Hex(0x1a0f38), h - 18, Hex(0x120a28))(p);
+        // Inner shadow under the rim, so the bar sits down in the glass.
+        col = Darken(col, 0.45f * (1 - Smoothstep(0, 7, -glass(p))));
+        return col;
+    });
+    return c;
+}
+
+// The time bar: a glossy green capsule, 9-sliced so it stretches to any length.
+constexpr int BAR_W = 128, BAR_H = 64, BAR_BORDER = 30;
+
+Canvas TimeBar() {
+    const float w = BAR_W, h = BAR_H;
+    Canvas c(BAR_W, BAR_H);
+    auto body = [&](Vec2 p) { return SdRoundBox(p, {w * 0.5f, h * 0.5f}, w * 0.5f - 2, h * 0.5f - 4, h * 0.5f - 5); };
+    Mask bodyM = Coverage(BAR_W, BAR_H, body);
+    Fill(c, bodyM, [&](Vec2 p) {
+        Rgba col = VerticalGradient3(4, Hex(0xc8ff7a), h * 0.55f, Hex(0x45c82c), h - 4, Hex(0x1d7a1a))(p);
+        col = Darken(col, 0.35f * (1 - Smoothstep(0, 3, -body(p))));
+        return col;
+    });
+    auto gloss = [&](Vec2 p) { return SdRoundBox(p, {w * 0.5f, 17}, w * 0.5f - 14, 7, 7); };
+    Fill(c, Coverage(BAR_W, BAR_H, gloss), Rgba{1, 1, 1, 0.45f});
+    return c;
+}
+
 }  // namespace
 
 void AddItemSprites(SpriteWriter& out) {
@@ -259,4 +302,6 @@ void AddItemSprites(SpriteWriter& out) {
     out.Add("rocket_fly", RocketFly, 0.5f, 1.0f - 100.0f / 360.0f);
     out.Add("time_bonus", TimeBonus);
     out.Add("star", StarItem);
+    out.AddSliced("clock_frame", ClockFrame, CLOCK_BORDER, CLOCK_BORDER, CLOCK_BORDER, CLOCK_BORDER);
+    out.AddSliced("time_bar", TimeBar, BAR_BORDER, BAR_BORDER, BAR_BORDER, BAR_BORDER);
 }

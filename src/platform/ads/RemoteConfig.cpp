@@ -4,9 +4,8 @@
 #include <sstream>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
+#include "platform/io/Json.h"
 
 const char* ToString(RemoteConfig::DependencyStatus status) {
     return status == RemoteConfig::DependencyStatus::Available ? "Available" : "UnavailableOther";
@@ -75,14 +74,15 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
         }
         std::stringstream text;
         text << in.rdbuf();
-        const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-        if (!json.is_object()) {
-            Log::Warning("remote config: " + path + " is not a JSON object; ignored");
+        std::string why = "not a JSON object";
+        const std::optional<Json::Value> json = Json::Parse(text.str(), &why);
+        if (!json || !json->is_object()) {
+            Log::Warning("remote config: " + path + " is " + why + "; ignored");
             done(FetchOutcome::Faulted);
             return;
         }
         std::map<std::string, bool> values;
-        for (const auto& [key, value] : json.items()) {
+        for (const auto& [key, value] : json->items()) {
             if (value.is_boolean()) values[key] = value.get<bool>();
             else Log::Warning("remote config: \"" + key + "\" is not true or false; ignored");
         }

@@ -8,6 +8,8 @@ Component::~Component() {
     World::Get().Unregister(this);
 }
 
+void Component::Update() { World::Get().DropUpdate(this); }
+
 Transform& Component::transform() const { return owner->transform; }
 
 void Component::SetEnabled(bool on) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "platform/core/Object.h"
@@ -26,7 +27,9 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    /// Called every frame while active and enabled. Classes without one are dropped from the
+    /// update list the first time this base version runs, so overrides must not call it.
+    virtual void Update();
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
     /// Calls `fn` once after `delay` seconds of scaled time; dropped if this component is destroyed first.
@@ -44,4 +47,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool enableNotified = false;  ///< OnEnable has been sent and not yet matched by OnDisable.
+    static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
+    size_t worldSlot = NO_SLOT;   ///< Index in the world's component list, for O(1) removal.
+    size_t updateSlot = NO_SLOT;  ///< Index in the world's update list; NO_SLOT once known to have no Update.
 };

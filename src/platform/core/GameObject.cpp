@@ -19,17 +19,12 @@ GameObject* GameObject::Create(std::string objectName, GameObject* parent) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parentObject = parent;
+        raw->inHierarchy = parent->inHierarchy;
         parent->childObjects.push_back(std::move(object));
     } else {
         World::Get().ActiveScene().AddRoot(std::move(object));
     }
     return raw;
-}
-
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parentObject)
-        if (!o->isActive) return false;
-    return true;
 }
 
 void GameObject::SetActive(bool active) {
@@ -40,6 +35,18 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive(bool nowActive) {
+    // The whole subtree's flag first, so callbacks see the new state everywhere.
+    MarkHierarchy(nowActive);
+    NotifyActive(nowActive);
+}
+
+void GameObject::MarkHierarchy(bool nowActive) {
+    inHierarchy = nowActive;
+    for (const auto& child : childObjects)
+        if (child->isActive) child->MarkHierarchy(nowActive);
+}
+
+void GameObject::NotifyActive(bool nowActive) {
     // Components see OnEnable/OnDisable; children that are inactive themselves are unaffected.
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
@@ -51,7 +58,7 @@ void GameObject::PropagateActive(bool nowActive) {
         }
     }
     for (size_t i = 0; i < childObjects.size(); ++i)
-        if (childObjects[i]->isActive) childObjects[i]->PropagateActive(nowActive);
+        if (childObjects[i]->isActive) childObjects[i]->NotifyActive(nowActive);
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -94,7 +101,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
             transform.localScale = worldScale;
         }
     }
-    const bool nowActive = activeInHierarchy();
+    const bool nowActive = isActive && (!parentObject || parentObject->inHierarchy);
     if (wasActive != nowActive) PropagateActive(nowActive);
 }
 

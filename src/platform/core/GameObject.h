@@ -27,7 +27,8 @@ public:
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
 
     bool activeSelf() const { return isActive; }
-    bool activeInHierarchy() const;
+    /// Active itself and every parent active; kept up to date on every change, so no walk.
+    bool activeInHierarchy() const { return inHierarchy; }
     void SetActive(bool active);
 
     bool CompareTag(std::string_view t) const { return tag == t; }
@@ -80,10 +81,14 @@ private:
     friend class World;
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
+    /// Sets the hierarchy flag of this subtree, then sends OnEnable/OnDisable through it.
     void PropagateActive(bool nowActive);
+    void MarkHierarchy(bool nowActive);
+    void NotifyActive(bool nowActive);
     std::unique_ptr<Component> DetachComponent(Component* component);
 
     bool isActive = true;
+    bool inHierarchy = true;  ///< isActive and the parent's inHierarchy.
     bool destroying = false;
     GameObject* parentObject = nullptr;
     Scene* ownerScene = nullptr;  ///< Set on roots only.

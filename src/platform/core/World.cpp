@@ -20,18 +20,41 @@ Scene& World::ActiveScene() { return *active; }
 Scene& World::PersistentScene() { return *persistent; }
 
 void World::Register(Component* component) {
+    component->worldSlot = components.size();
     components.push_back(component);
     ++liveComponents;
+    // Every component starts on the update list; the base Update takes it off on its first call.
+    component->updateSlot = updaters.size();
+    updaters.push_back(component);
+    ++liveUpdaters;
 }
 
 void World::Unregister(Component* component) {
-    for (size_t i = components.size(); i-- > 0;) {
-        if (components[i] == component) {
-            components[i] = nullptr;
-            --liveComponents;
-            return;
-        }
-    }
+    DropUpdate(component);
+    const size_t slot = component->worldSlot;
+    if (slot >= components.size() || components[slot] != component) return;
+    components[slot] = nullptr;
+    component->worldSlot = Component::NO_SLOT;
+    --liveComponents;
+}
+
+void World::DropUpdate(Component* component) {
+    const size_t slot = component->updateSlot;
+    if (slot >= updaters.size() || updaters[slot] != component) return;
+    updaters[slot] = nullptr;
+    component->updateSlot = Component::NO_SLOT;
+    --liveUpdaters;
+}
+
+void World::Compact(bool always) {
+    if (walking > 0) return;
+    auto compact = [always](std::vector<Component*>& list, size_t live, size_t Component::*slot) {
+        if (!always && (list.size() <= 64 || live >= list.size() / 2)) return;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+    };
+    compact(components, liveComponents, &Component::worldSlot);
+    compact(updaters, liveUpdaters, &Component::updateSlot);
 }
 
 size_t World::ComponentCount() const { return liveComponents; }
@@ -82,11 +105,14 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    const size_t count = components.size();
+    // Components added during the walk wait for the next frame; removed ones leave a nullptr.
+    ++walking;
+    const size_t count = updaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
+        Component* c = updaters[i];
         if (c && c->started && c->isActiveAndEnabled()) c->Update();
     }
+    --walking;
 }
 
 void World::AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat) {
@@ -162,15 +188,17 @@ void World::FlushDestroyed() {
             owned.reset();
         }
     }
-    if (components.size() > 64 && liveComponents < components.size() / 2) std::erase(components, nullptr);
+    Compact(false);
 }
 
 void World::BroadcastPause(bool paused) {
+    ++walking;
     const size_t count = components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components[i];
         if (c && c->gameObject().activeInHierarchy()) c->OnApplicationPause(paused);
     }
+    --walking;
 }
 
 Scene& World::ReplaceActiveScene(const std::string& name) {
@@ -194,6 +222,7 @@ void World::Reset() {
     pendingAwake.clear();
     destroyObjects.clear();
     destroyComponents.clear();
-    std::erase(components, nullptr);
+    walking = 0;
+    Compact(true);
     buildDepth = 0;
 }

@@ -47,6 +47,8 @@ public:
 
     void Register(Component* component);
     void Unregister(Component* component);
+    /// Takes a component off the update list: its class has no Update of its own.
+    void DropUpdate(Component* component);
     void MarkForDestroy(GameObject* object);
     void MarkForDestroy(Component* component);
     void AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat);
@@ -57,6 +59,8 @@ public:
     void Deactivate(Component* component);
     /// Number of live components (diagnostics).
     size_t ComponentCount() const;
+    /// Number of components still on the update list (diagnostics).
+    size_t UpdaterCount() const { return liveUpdaters; }
 
 private:
     World();
@@ -71,8 +75,15 @@ private:
     };
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
+    /// Compacts the lists once enough slots are empty (or `always`); never while they are walked.
+    void Compact(bool always);
+
     std::vector<Component*> components;  ///< Creation order; destroyed slots are nullptr until compacted.
     size_t liveComponents = 0;
+    /// Creation order; components that may have an Update. Emptied slots are nullptr until compacted.
+    std::vector<Component*> updaters;
+    size_t liveUpdaters = 0;
+    int walking = 0;  ///< RunUpdates or BroadcastPause is walking the lists.
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Component>> pendingAwake;
     std::vector<Ref<GameObject>> destroyObjects;

@@ -7,7 +7,7 @@ bool RecordingAudioDevice::Prepare(AudioClip&, const std::string&) { return true
 
 int RecordingAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     const double now = Time::realtimeSinceStartup();
-    plays.push_back({clip.name, volume, now, loop});
+    plays.Push({clip.name, volume, now, loop});
     const int id = NewVoiceId();
     voices[id] = Voice{clip.length, loop, now, false, 0, ClampVolume(volume)};
     return id;
@@ -42,11 +42,7 @@ void RecordingAudioDevice::Update() {
     std::erase_if(voices, [this](const auto& entry) { return Ended(entry.second); });
 }
 
-std::vector<RecordedPlay> RecordingAudioDevice::TakePlays() {
-    std::vector<RecordedPlay> taken;
-    taken.swap(plays);
-    return taken;
-}
+std::vector<RecordedPlay> RecordingAudioDevice::TakePlays() { return plays.Take(); }
 
 std::optional<float> RecordingAudioDevice::Volume(int voice) const {
     auto it = voices.find(voice);

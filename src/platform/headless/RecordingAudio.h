@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/BoundedLog.h"
 
 /// One call of Play as the recorder saw it.
 struct RecordedPlay {
@@ -29,8 +30,11 @@ public:
     /// Forgets voices that have ended.
     void Update() override;
 
-    /// Every Play since the last TakePlays, oldest first. Valid until the next call on the device.
-    const std::vector<RecordedPlay>& Plays() const { return plays; }
+    /// The last PLAYS_KEPT plays since the last TakePlays, oldest first. Valid until the next
+    /// call on the device.
+    const std::deque<RecordedPlay>& Plays() const { return plays.Entries(); }
+    /// Plays kept for a reader; a long run that never reads them keeps only the latest.
+    static constexpr size_t PLAYS_KEPT = 4096;
     /// Returns the recorded plays and clears the list.
     std::vector<RecordedPlay> TakePlays();
     /// Current volume of a live voice (after SetVolume), or nothing for an unknown voice.
@@ -47,6 +51,6 @@ private:
     };
     bool Ended(const Voice& v) const;
 
-    std::vector<RecordedPlay> plays;
+    BoundedLog<RecordedPlay> plays{PLAYS_KEPT};
     std::map<int, Voice> voices;  ///< Live voices by id.
 };

@@ -30,9 +30,10 @@ void Load() {
         Log::Warning("BuildSettings: " + path + " is missing; every setting takes its default");
         return;
     }
-    const std::optional<Json::Value> json = Json::Parse(*text);
+    std::string why = "not a JSON object";
+    const std::optional<Json::Value> json = Json::Parse(*text, &why);
     if (!json || !json->is_object()) {
-        Log::Warning("BuildSettings: " + path + " is not a JSON object; every setting takes its default");
+        Log::Warning("BuildSettings: " + path + " is " + why + "; every setting takes its default");
         return;
     }
     for (const auto& item : json->items()) {

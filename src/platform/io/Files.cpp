@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 namespace Files {
 namespace {
@@ -63,15 +64,21 @@ std::optional<std::string> ReadAll(const std::string& path) {
     return content;
 }
 
-bool WriteAtomic(const std::string& path, std::string_view text) {
+bool WriteAtomic(const std::string& path, std::string_view text, std::string* error) {
+    // The reason is taken from errno at the failing call, before the clean-up can change it.
+    auto fail = [error](int code) {
+        if (error) *error = std::generic_category().message(code);
+        return false;
+    };
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = WriteAllAndSync(fd, text);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (fd < 0) return fail(errno);
+    int code = WriteAllAndSync(fd, text) ? 0 : errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && std::rename(temp.c_str(), path.c_str()) != 0) code = errno;
+    if (code != 0) {
         std::remove(temp.c_str());
-        return false;
+        return fail(code);
     }
     // The new file is complete under its name; a failed folder sync can only mean the rename
     // is not yet durable, and the old complete file would then come back.

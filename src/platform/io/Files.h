@@ -14,8 +14,9 @@ std::optional<std::string> ReadAll(const std::string& path);
 /// Replaces the file with the text so that a crash at any moment leaves the old or the new
 /// complete file: writes "<path>.tmp" in the same folder, syncs it, renames it over the target
 /// and syncs the folder. On failure the temporary file is removed, the target is untouched and
-/// the result is false.
-bool WriteAtomic(const std::string& path, std::string_view text);
+/// the result is false; `error`, when given, then receives the system's reason ("No space left
+/// on device", …).
+bool WriteAtomic(const std::string& path, std::string_view text, std::string* error = nullptr);
 /// Removes the file and syncs its folder; true when it is gone (also when it was never there).
 bool Delete(const std::string& path);
 /// Renames the file, replacing any file at the destination, and syncs the folder; true on success.

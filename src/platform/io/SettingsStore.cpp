@@ -42,8 +42,10 @@ void Load() {
     if (!Files::Exists(filePath)) return;
     const std::optional<std::string> text = Files::ReadAll(filePath);
     if (!text) return KeepAside("cannot be read");
-    const std::optional<Json::Value> parsed = Json::Parse(*text);
-    if (!parsed || !parsed->is_object()) return KeepAside("is not a JSON object");
+    std::string why;
+    const std::optional<Json::Value> parsed = Json::Parse(*text, &why);
+    if (!parsed) return KeepAside("is " + why);
+    if (!parsed->is_object()) return KeepAside("is not a JSON object");
     for (const auto& item : parsed->items()) {
         if (item.value().is_string() || IsInt(item.value())) {
             table[item.key()] = item.value();
@@ -90,8 +92,10 @@ void DeleteKey(const std::string& key) {
 
 bool Save() {
     Load();
-    if (Files::WriteAtomic(filePath, Json::Write(table))) return true;
-    Log::Warning("SettingsStore: saving " + filePath + " failed");
+    std::string reason;
+    if (Files::WriteAtomic(filePath, Json::Write(table), &reason)) return true;
+    Log::Warning("SettingsStore: saving " + filePath + " failed (" + reason +
+                 "); the values stay in memory and the next save tries again");
     return false;
 }
 

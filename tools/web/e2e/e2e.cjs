@@ -122,10 +122,18 @@ async function canvasShot(page, file) {
 const state = (page) => page.evaluate(() => polygem.state());
 const occupied = (board) => board.flat().filter((cell) => cell.status !== 0).length;
 
-/// Waits until the game has run `seconds` and dealt its pieces (the board's intro is over).
+/// Waits until the play scene has run `seconds` and dealt its pieces (the board's intro is over):
+/// the start scene opens it by itself, as on a phone.
 async function waitForPlay(page, seconds) {
-  await page.waitForFunction((s) => { const st = polygem.state(); return st.time >= s && st.blocks.length > 0; },
-    { timeout: 30000, polling: 50 }, seconds);
+  await page.waitForFunction((s) => {
+    const st = polygem.state();
+    if (st.scene !== 'GamePlay') { polygem.playSince = null; return false; }
+    if (polygem.playSince === null || polygem.playSince === undefined) polygem.playSince = st.time;
+    return st.time - polygem.playSince >= s && st.blocks.length > 0;
+  }, { timeout: 30000, polling: 50 }, seconds).catch(async () => {
+    const st = await state(page);
+    fail('the board did not come: scene ' + st.scene + ', ' + st.blocks.length + ' pieces');
+  });
 }
 
 async function load(page, url) {
@@ -181,8 +189,7 @@ async function main() {
     const first = await load(page, url);
     report.firstFrameMs = Math.round(first.firstFrameMs);
     if ((await page.title()) !== 'Polygem') fail('the page title is "' + (await page.title()) + '"');
-    const start = await state(page);
-    if (start.scene !== 'GamePlay') fail('the first scene is ' + start.scene + ', not the board');
+    report.firstScene = (await state(page)).scene;
     const firstPng = Buffer.from((await page.evaluate(() => polygem.firstFrameImage)).split(',')[1], 'base64');
     if (shots) fs.writeFileSync(shot('web-first-frame.png'), firstPng);
     const early = decodePng(firstPng);
@@ -247,6 +254,7 @@ async function main() {
     if (restored.score !== placed.score) fail('after the reload the score is ' + restored.score + ', not ' + placed.score);
     if (restored.bestScore !== placed.bestScore)
       fail('after the reload the best score is ' + restored.bestScore + ', not ' + placed.bestScore);
+    await sleep(2000);  // the header's counts and the tray's slide-in settle for the picture
     await canvasShot(page, shot('web-restored.png'));
 
     if (errors.length) fail('the page reported errors: ' + errors.join(' | '));

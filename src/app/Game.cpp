@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Application.h"
+#include "platform/core/EndOfFrame.h"
 #include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -26,6 +27,10 @@
 #include "platform/render/UI.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowBackend.h"
+#include "platform/share/DesktopShareSheet.h"
+#include "platform/share/NativeShare.h"
+#include "platform/share/RecordingShareSheet.h"
+#include "platform/share/ScreenCapture.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
 #endif
@@ -73,6 +78,12 @@ Game::Game(Options options) : opts(std::move(options)) {
         Audio::SetDevice(std::make_unique<SdlAudioDevice>());
     }
     Sprites::LoadManifest(assets + "/Sprites");
+    // Shares capture the screen through the backend; without a window they only record.
+    ScreenCapture::SetReader([this](std::vector<std::uint8_t>& rgba, int& w, int& h) { return platform->Capture(rgba, w, h); });
+    if (opts.headless)
+        NativeShare::Set(std::make_unique<RecordingShareSheet>());
+    else
+        NativeShare::Set(std::make_unique<DesktopShareSheet>());
 
     StateDump::Register("scene", [] { return nlohmann::ordered_json(SceneManager::ActiveSceneName()); });
     StateDump::Register("time", [] { return nlohmann::ordered_json(Time::time()); });
@@ -92,6 +103,9 @@ Game::Game(Options options) : opts(std::move(options)) {
 
 Game::~Game() {
     script.reset();
+    EndOfFrame::Clear();
+    ScreenCapture::SetReader({});
+    NativeShare::Set(nullptr);
     Http::Shutdown();
     World::Get().Reset();
     TweenEngine::Clear();
@@ -128,6 +142,7 @@ void Game::Frame(float realSeconds) {
     SceneManager::ApplyPendingLoad();
 
     platform->PresentFrame();
+    EndOfFrame::Run();
     if (Application::QuitRequested()) quitRequested = true;
 }
 

@@ -119,7 +119,16 @@ Game::~Game() {
     Application::Reset();
 }
 
-void Game::SetPaused(bool paused) { World::Get().BroadcastPause(paused); }
+void Game::SetPaused(bool paused) {
+    inBackground = paused;
+    World::Get().BroadcastPause(paused);
+}
+
+void Game::GoToBackgroundForExit() {
+    if (inBackground) return;  // already told, and the game saved then
+    Log::Info("Leaving: the game goes to the background first");
+    SetPaused(true);
+}
 
 void Game::Frame(float realSeconds) {
     const BackendEvents events = platform->PumpEvents();
@@ -197,6 +206,8 @@ int Game::Finish() {
     if (AutoPlayer* player = autoPlayer.Get())
         for (const auto& g : player->Summary()) std::printf("%s\n", AutoPlayer::Line(g).c_str());
     std::fflush(stdout);
-    if (!opts.screenshot.empty() && !Screenshot(opts.screenshot)) return 1;
+    const bool shot = opts.screenshot.empty() || Screenshot(opts.screenshot);
+    GoToBackgroundForExit();
+    if (!shot) return 1;
     return script && script->Failures() > 0 ? 2 : 0;
 }

@@ -37,6 +37,10 @@ public:
     void RequestQuit() { quitRequested = true; }
     /// Sends the app-pause notification (going to or returning from the background).
     void SetPaused(bool paused);
+    /// Every orderly way out (window close, SIGTERM, SIGINT, a script's quit, the app's own
+    /// exit, the end of a run) goes through here: like a phone pausing an app before closing
+    /// it, the scene hears that the app goes to the background, so it saves the game.
+    void GoToBackgroundForExit();
     Backend& backend() { return *platform; }
     const Options& options() const { return opts; }
 
@@ -49,7 +53,11 @@ private:
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
+<<<<<<< HEAD
     double previousFrameStart = -1;  ///< Backend clock at the last frame; -1 before the first.
     int exitCode = 0;
+=======
+    bool inBackground = false;  ///< The last pause notification said "to the background".
+>>>>>>> main
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
 };

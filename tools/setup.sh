@@ -10,6 +10,7 @@ POLYGEM_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool imagemagick sox openbox wmctrl
   emscripten dpkg-dev chromium
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
 )
 
 polygem_missing_packages() {

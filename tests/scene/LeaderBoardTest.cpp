@@ -60,6 +60,7 @@ protected:
         for (const char* name : {"POLYGEM_SERVER_BASE_URL", "POLYGEM_SERVER_KEY", "POLYGEM_SERVER_CA_FILE"})
             unsetenv(name);
         Data::countView = 0;
+        Data::idPopup = 0;
         Data::hasChangednamePlayer = false;
         Data::isShowInterstitial = true;
     }

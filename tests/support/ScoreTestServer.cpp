@@ -1,8 +1,6 @@
 #include "support/ScoreTestServer.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +11,7 @@
 #include <sstream>
 
 #include "support/OnPath.h"
-
-extern char** environ;
+#include "support/TestCertificates.h"
 
 namespace {
 
@@ -130,20 +127,9 @@ ScoreTestServer::ScoreTestServer() {
         return;
     }
     folder = pattern;
-    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    auto leaf = [&](const std::string& name, const std::string& cn, const std::string& san) {
-        return "openssl req" + ec + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + cn + " && printf '" +
-               "subjectAltName=" + san + "\\n' > " + name + ".ext && openssl x509 -req -in " + name +
-               ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name + ".pem";
-    };
-    const std::string commands =
-        "cd '" + folder + "' && openssl req -x509" + ec +
-        " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Polygem Scores Test CA'"
-        " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign && " +
-        leaf("good", "127.0.0.1", "IP:127.0.0.1,DNS:localhost") + " && " +
-        leaf("otherHost", "scores.example.org", "DNS:scores.example.org") + " && openssl req -x509" + ec +
-        " -keyout selfSigned.key -out selfSigned.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1";
-    if (std::system(("(" + commands + ") >/dev/null 2>&1").c_str()) != 0) {
+    using namespace TestCertificates;
+    if (!MakeCa(folder) || !MakeSigned(folder, "good", "IP:127.0.0.1,DNS:localhost") ||
+        !MakeSigned(folder, "otherHost", "DNS:scores.example.org") || !MakeSelfSigned(folder, "selfSigned", "IP:127.0.0.1")) {
         reason = "openssl could not make the test certificates";
         return;
     }
@@ -154,32 +140,9 @@ ScoreTestServer::ScoreTestServer() {
         args.push_back(folder + "/" + kind + ".pem");
         args.push_back(folder + "/" + kind + ".key");
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) {
-        reason = "no pipe";
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "python3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned == 0) pid = child;
-
     // The first line the server prints holds its three ports.
     std::string line;
-    pollfd ready{fds[0], POLLIN, 0};
-    for (char c; pid && line.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1;) {
-        if (read(fds[0], &c, 1) != 1) break;
-        line.push_back(c);
-    }
-    close(fds[0]);
+    pid = SpawnAndReadLine(args, line);
     std::istringstream in(line);
     for (int& port : ports) in >> port;
     if (ports[2] == 0) reason = "the python3 score server did not start";

@@ -207,7 +207,7 @@ void Manager::LoadScene() {
     } else {
         // The saved game stays untouched. The best is read all the same, so that a game after
         // the tutorial never stores a lower best over one the player already had.
-        bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+        bestScore = Data::ReadBestScore();
         if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
         ReadFile();
         SetGuilHand(true);
@@ -218,7 +218,7 @@ void Manager::LoadScene() {
 }
 
 void Manager::LoadGameData() {
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
     const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA, "");
     std::optional<GameData> data;
@@ -516,7 +516,7 @@ void Manager::SetUnique(Block* block) {
 }
 
 void Manager::SetScore(int points) {
-    score += points;
+    score = Data::AddScore(score, points);
     if (GamePlayUI::instance) GamePlayUI::instance->SetScore(score);
     if (score > bestScore) {
         bestScore = score;
@@ -639,7 +639,7 @@ void Manager::ResetStart() {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     EffectIn();
     StartClock(TimeCount::MAX_SECONDS);
@@ -678,7 +678,7 @@ void Manager::ResetGame(bool isNow) {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     SoundManager::resetSoundErase();
     Ref<Manager> self(this);

@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/io/Paths.h"
 #include "presentation/HUDFPS.h"
+#include "share/ShareNativeManager.h"
 
 namespace {
 std::shared_ptr<AudioClip> Find(const std::map<std::string, std::shared_ptr<AudioClip>>& clips, const std::string& name) {
@@ -65,6 +66,7 @@ void RegisterDump() {
 void Create(bool withOverlay) {
     RegisterDump();
     AdNetController::Create();
+    ShareNativeManager::Create();
     BuildScope scope;
     if (!PoolsSound::instance) {
         GameObject* pool = GameObject::Create("PoolsSound");

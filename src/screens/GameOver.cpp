@@ -18,6 +18,7 @@
 #include "presentation/FadeToScene.h"
 #include "presentation/Pop.h"
 #include "screens/HighScore.h"
+#include "share/ShareNativeManager.h"
 
 GameOver* GameOver::instance = nullptr;
 
@@ -133,6 +134,10 @@ void GameOver::HomeButton() {
 
 void GameOver::RankButton() { Log::Info("GameOver: the leaderboard is not available in this build"); }
 
-void GameOver::RateButton() { Log::Info("GameOver: rating is not available in this build"); }
+void GameOver::RateButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
-void GameOver::ShareButton() { Log::Info("GameOver: sharing is not available in this build"); }
+void GameOver::ShareButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}

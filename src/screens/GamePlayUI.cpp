@@ -37,7 +37,7 @@ void GamePlayUI::SetBest(int target) {
 }
 
 void GamePlayUI::ResetScore() {
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     SetScore(0);
     SetBest(bestScore);
 }

@@ -14,6 +14,7 @@
 #include "platform/time/TweenEngine.h"
 #include "screens/PopupKeys.h"
 #include "screens/Setting.h"
+#include "share/ShareNativeManager.h"
 
 ModeScreen* ModeScreen::instance = nullptr;
 
@@ -81,8 +82,12 @@ void ModeScreen::SettingClick() {
     if (Setting::instance) Setting::instance->SetActive(true);
 }
 
-void ModeScreen::RateClick() { Log::Info("Menu: rating is not available in this build"); }
+void ModeScreen::RateClick() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
 void ModeScreen::LeaderBoardClick() { Log::Info("Menu: the leaderboard is not available in this build"); }
 
-void ModeScreen::ShareClick() { Log::Info("Menu: sharing is not available in this build"); }
+void ModeScreen::ShareClick() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}

@@ -18,6 +18,7 @@
 #include "presentation/FadeToScene.h"
 #include "presentation/Pop.h"
 #include "store/PlayerPrefs.h"
+#include "share/ShareNativeManager.h"
 
 Setting* Setting::instance = nullptr;
 
@@ -149,11 +150,17 @@ void Setting::ReSetButton() {
 
 void Setting::RankButton() { Log::Info("Setting: the leaderboard is not available in this build"); }
 
-void Setting::RateButton() { Log::Info("Setting: rating is not available in this build"); }
+void Setting::RateButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
-void Setting::Policy() { Log::Info("Setting: the policy page is not available in this build"); }
+void Setting::Policy() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->PolicyGame();
+}
 
-void Setting::ShareButton() { Log::Info("Setting: sharing is not available in this build"); }
+void Setting::ShareButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}
 
 void Setting::ExitButton() {
     if (!IsOpen() || leaving) return;

@@ -18,55 +18,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sdl/SdlImage.h"
+#include "support/Desktop.h"
 #include "support/TestGame.h"
 
 namespace {
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
-/// An Xvfb server on a free display number, stopped with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        for (int n = 90 + static_cast<int>(getpid() % 200); n < 400; ++n) {
-            if (std::ifstream("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            pid = fork();
-            if (pid == 0) {
-                const std::string d = ":" + std::to_string(n);
-                execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            name = ":" + std::to_string(n);
-            for (int i = 0; i < 100; ++i) {
-                if (std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1 || DISPLAY=" + name +
-                                 " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0)
-                    return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string name;
-
-private:
-    pid_t pid = -1;
-};
 
 TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
     if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";

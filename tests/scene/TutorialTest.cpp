@@ -16,12 +16,14 @@
 #include "board/Cells.h"
 #include "board/Data.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/StateDump.h"
 #include "platform/input/Input.h"
 #include "platform/io/Files.h"
 #include "platform/render/Camera.h"
 #include "play/GameData.h"
 #include "play/Manager.h"
+#include "play/SceneNames.h"
 #include "store/PlayerPrefs.h"
 #include "support/TestGame.h"
 
@@ -152,6 +154,20 @@ TEST_F(TutorialTest, FollowingTheHandSolvesEveryLevelAndTheGameGoesOn) {
     const int squares = static_cast<int>(b->trans.size());
     t->Drag(b->transform().position(), FingerFor(*b, ti, tj), 0.5);
     EXPECT_GE(m->score, 371 + squares);
+}
+
+TEST(Tutorial, AFirstPlayerWhoPicks8x8FromTheMenuStartsAtStepZero) {
+    Options o;
+    o.scene = SceneNames::MENU;
+    TestGame t(o);
+    t.Advance(2.0);  // the menu's entry animation
+    ASSERT_TRUE(t.Press("button88"));
+    t.Advance(2.4 + Manager::LoadDelay(8) + 0.6);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), SceneNames::GAME_PLAY);
+    EXPECT_EQ(Data::countHelp, 0);
+    ASSERT_EQ(Waiting().size(), 1u);
+    EXPECT_EQ(Waiting()[0]->id, 28);
+    EXPECT_TRUE(HandVisible());
 }
 
 TEST_F(TutorialTest, StepZeroTakesThePieceOnlyOnItsPrescribedCell) {

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "board/Block.h"
+#include "board/Data.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/render/Camera.h"
@@ -46,6 +49,20 @@ TestGame::TestGame(Options extra) {
     if (!o.seed) o.seed = 1;
     if (o.mode == -1 && o.scene.empty()) o.mode = 10;
     instance = std::make_unique<Game>(std::move(o));
+}
+
+void TestGame::DragPiece(Block& piece, int i, int j) {
+    auto screen = [](Vec3 world) { return Camera::main()->WorldToScreenPoint(world); };
+    Input::FeedPointerDown(screen(piece.transform().position()));
+    Advance(0.2);  // the pick-up move is over
+    const Vec3 anchor = piece.trans.empty() ? Vec3{} : piece.trans[0]->localPosition;
+    const float s = piece.transform().localScale.x;
+    const Vec3 cell = Data::MatrixToPos(i, j);
+    const Vec3 finger{cell.x - anchor.x * s, cell.y - anchor.y * s - Block::PICK_OFFSET, 0};
+    Input::FeedPointerMove(screen(finger));
+    Advance(1.0 / 60);
+    Input::FeedPointerUp(screen(finger));
+    Advance(1.0 / 60);
 }
 
 void TestGame::Drag(Vec3 from, Vec3 to, double seconds) {

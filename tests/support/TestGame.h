@@ -9,6 +9,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/headless/RecordingAudio.h"
 
+class Block;
+
 /// A fresh temporary folder, removed with the object.
 class TempDir {
 public:
@@ -38,6 +40,9 @@ public:
     /// The recording audio device of the headless backend.
     RecordingAudioDevice& audio() { return static_cast<RecordingAudioDevice&>(Audio::Device()); }
     const std::string& dataDir() const { return data.path(); }
+    /// Drags the waiting piece `piece` with the pointer, as a finger would, so that its anchor
+    /// square lands on cell (i, j), and lifts the finger there; the frame of the release has run.
+    void DragPiece(Block& piece, int i, int j);
     /// A finger on world point `from` that slides in a straight line to `to` over `seconds`
     /// (one move a frame), rests a frame there and lifts: the touch routine sees Began, Moved …,
     /// Ended as from a real finger. Keep `seconds` above the 0.1 s pick-up of a piece.

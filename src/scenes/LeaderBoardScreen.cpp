@@ -20,8 +20,8 @@ constexpr Vec2 TOP{0.5f, 1};
 constexpr float ROW_WIDTH = 590, ROW_HEIGHT = 64, ROW_PITCH = 70;
 
 /// A row of the list: a tinted strip with the rank, the name and the score.
-HiScore* MakeRow(const std::string& name, GameObject* parent, float y, Color strip, Color rank) {
-    Image* back = Layout::UIImage(name, parent, "panel", TOP, {0, y}, {ROW_WIDTH, ROW_HEIGHT}, true);
+HiScore* MakeRow(const std::string& name, GameObject* parent, const char* sprite, float y, Color strip, Color rank) {
+    Image* back = Layout::UIImage(name, parent, sprite, TOP, {0, y}, {ROW_WIDTH, ROW_HEIGHT}, true);
     back->color = strip;
     GameObject* o = &back->gameObject();
     auto* row = o->AddComponent<HiScore>();
@@ -30,7 +30,7 @@ HiScore* MakeRow(const std::string& name, GameObject* parent, float y, Color str
     row->txtName->alignment = TextAnchor::MiddleLeft;
     row->txtName->shrinkToFit = true;
     row->txtName->bold = false;
-    row->txtScore = Layout::UIText(name + "Score", o, "", {1, 0.5f}, {-95, 0}, {170, 50}, 32, GOLD);
+    row->txtScore = Layout::UIText(name + "Score", o, "", {1, 0.5f}, {-110, 0}, {170, 50}, 32, GOLD);
     row->txtScore->alignment = TextAnchor::MiddleRight;
     row->txtScore->shrinkToFit = true;
     return row;
@@ -68,15 +68,15 @@ void BuildFrame(GameObject* root, LeaderBoard& board) {
 
     // The top list: ranks 1 to 3 in the yellow font, then the gray one.
     for (int i = 0; i < LeaderBoardScreen::TOP_ROWS; ++i) {
-        HiScore* row = MakeRow("HiScore" + std::to_string(i), frame, -165 - ROW_PITCH * static_cast<float>(i),
+        HiScore* row = MakeRow("HiScore" + std::to_string(i), frame, "panel", -165 - ROW_PITCH * static_cast<float>(i),
                                {0.55f, 0.5f, 0.9f, 0.55f}, i < 3 ? board.yellowFont : board.grayFont);
         row->setStt(i + 1);
         row->gameObject().SetActive(false);
         board.hiScores.push_back(row);
     }
-    // The player's own row, set apart below the list.
+    // The player's own row, set apart below the list on a brighter strip.
     const float ownY = -165 - ROW_PITCH * LeaderBoardScreen::TOP_ROWS - 20;
-    HiScore* own = MakeRow("HiScoreOwn", frame, ownY, {1, 0.8f, 0.35f, 0.85f}, board.grayFont);
+    HiScore* own = MakeRow("HiScoreOwn", frame, "button_blue", ownY, Color::White(), board.grayFont);
     own->gameObject().SetActive(false);
     board.hiScores.push_back(own);
 
@@ -121,8 +121,8 @@ void BuildNotice(GameObject* root, LeaderBoard& board) {
     panel->sliced = true;
     Layout::UIImage("LeaderBoardNotiIcon", noti, "icon_rank", TOP, {0, -110}, {110, 110});
     Layout::UIText("LeaderBoardNotiTitle", noti, "No connection", TOP, {0, -215}, {540, 70}, 52, GOLD);
-    Layout::UIText("LeaderBoardNotiText", noti, "The leaderboard could not be\nreached. Please try again later.", CENTRE,
-                   {0, -40}, {540, 100}, 32, SOFT);
+    Layout::UIText("LeaderBoardNotiText", noti, "Could not reach the leaderboard.\nPlease try again later.", CENTRE,
+                   {0, -40}, {540, 100}, 30, SOFT);
     Layout::UIButton("LeaderBoardNotiClose", noti, "button_green", "", "OK", {0.5f, 0}, {0, 80}, {260, 100},
                      [b = &board] { b->SetActiveNoti(false); });
     board.noti = noti;

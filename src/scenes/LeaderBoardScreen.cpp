@@ -36,19 +36,22 @@ HiScore* MakeRow(const std::string& name, GameObject* parent, const char* sprite
     return row;
 }
 
-/// Jewels turning in a ring while the reply is awaited.
+/// Jewels turning in a ring on a small panel while the reply is awaited.
 GameObject* MakeLoading(GameObject* root) {
-    GameObject* loading = Layout::UIObject("LeaderBoardLoading", root, CENTRE, {0, 40}, {200, 200});
-    GameObject* ring = Layout::UIObject("LeaderBoardLoadingRing", loading, CENTRE, {0, 0}, {200, 200});
+    GameObject* loading = Layout::UIObject("LeaderBoardLoading", root, CENTRE, {0, 40}, {340, 340});
+    auto* panel = loading->AddComponent<Image>();
+    panel->sprite = Sprites::Get("panel");
+    panel->sliced = true;
+    GameObject* ring = Layout::UIObject("LeaderBoardLoadingRing", loading, CENTRE, {0, 30}, {200, 200});
     ring->AddComponent<Spin>()->degreesPerSecond = -240;
     const char* jewels[] = {"jewel_skyblue", "jewel_green", "jewel_pink", "jewel_red", "jewel_purple", "jewel_orange"};
     for (int k = 0; k < 6; ++k) {
         const float a = static_cast<float>(k) * 6.2831853f / 6;
         Image* jewel = Layout::UIImage("LeaderBoardLoadingJewel" + std::to_string(k), ring, jewels[k], CENTRE,
-                                       {72 * std::cos(a), 72 * std::sin(a)}, {46, 46});
+                                       {70 * std::cos(a), 70 * std::sin(a)}, {44, 44});
         jewel->color.a = 0.45f + 0.55f * static_cast<float>(k) / 5;
     }
-    Layout::UIText("LeaderBoardLoadingText", loading, "Loading...", CENTRE, {0, -150}, {400, 60}, 40, SOFT);
+    Layout::UIText("LeaderBoardLoadingText", loading, "Loading...", CENTRE, {0, -115}, {300, 60}, 38, SOFT);
     loading->SetActive(false);
     return loading;
 }
@@ -66,7 +69,8 @@ void BuildFrame(GameObject* root, LeaderBoard& board) {
     board.title->gameObject().transform.localScale = {1.6f, 1.6f, 1};
     Layout::UIText("LeaderBoardHeading", frame, "LEADERBOARD", TOP, {0, -105}, {500, 50}, 40, SOFT);
 
-    // The top list: ranks 1 to 3 in the yellow font, then the gray one.
+    // The top list, numbered by place until a reply brings the server's ranks: ranks 1 to 3 in
+    // the yellow font, then the gray one.
     for (int i = 0; i < LeaderBoardScreen::TOP_ROWS; ++i) {
         HiScore* row = MakeRow("HiScore" + std::to_string(i), frame, "panel", -165 - ROW_PITCH * static_cast<float>(i),
                                {0.55f, 0.5f, 0.9f, 0.55f}, i < 3 ? board.yellowFont : board.grayFont);
@@ -122,7 +126,7 @@ void BuildNotice(GameObject* root, LeaderBoard& board) {
     Layout::UIImage("LeaderBoardNotiIcon", noti, "icon_rank", TOP, {0, -110}, {110, 110});
     Layout::UIText("LeaderBoardNotiTitle", noti, "No connection", TOP, {0, -215}, {540, 70}, 52, GOLD);
     Layout::UIText("LeaderBoardNotiText", noti, "Could not reach the leaderboard.\nPlease try again later.", CENTRE,
-                   {0, -40}, {540, 100}, 30, SOFT);
+                   {0, -40}, {540, 100}, 27, SOFT);
     Layout::UIButton("LeaderBoardNotiClose", noti, "button_green", "", "OK", {0.5f, 0}, {0, 80}, {260, 100},
                      [b = &board] { b->SetActiveNoti(false); });
     board.noti = noti;

@@ -13,6 +13,7 @@
 #include "platform/render/UI.h"
 #include "presentation/ButtonClickEffect.h"
 #include "scenes/Layout.h"
+#include "scenes/LeaderBoardScreen.h"
 #include "scenes/Popups.h"
 #include "scenes/Scenes.h"
 #include "scenes/Services.h"
@@ -119,6 +120,7 @@ void BuildModeScreen(ModeScreen* screen, bool atRest) {
     }
 
     Popups::BuildSetting(Popups::MakeCanvas(), false);
+    LeaderBoardScreen::Build();
 
     // The black cover of the way out.
     GameObject* cover = GameObject::Create("Cover");

@@ -46,4 +46,5 @@ private:
     bool ok = false;
     bool quitRequested = false;
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
+    double createdAt = 0;        ///< Steady-clock seconds when construction began, for the start-up log line.
 };

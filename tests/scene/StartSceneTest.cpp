@@ -20,6 +20,7 @@ struct Rgb {
 };
 
 Rgb PixelAt(const Bitmap& b, int x, int y) {
+    if (!b.EnsurePixels()) return {-1000, -1000, -1000};  // a sprite file's pixels come back on demand
     const size_t i = (static_cast<size_t>(y) * b.width + x) * 4;
     return {b.pixels[i], b.pixels[i + 1], b.pixels[i + 2]};
 }

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/render/Backend.h"
-#include "platform/render/Graphics.h"
+#include "platform/render/NullGraphics.h"
 #include "platform/core/BackgroundTask.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/render/Sprite.h"
@@ -21,22 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A graphics device that only records which bitmaps it was handed, as a texture would take them.
-class PreparingGraphics final : public Graphics {
+class PreparingGraphics final : public NullGraphics {
 public:
-    int Width() const override { return 100; }
-    int Height() const override { return 100; }
-    void Clear(Color) override {}
-    void DrawQuad(const Bitmap&, const Vec2[4], Rect, Color) override {}
     void Prepare(const Bitmap& bitmap) override {
         if (bitmap.EnsurePixels()) prepared.push_back(bitmap.pixels);
         bitmap.ReleasePixels();
     }
-    void SetClip(std::optional<Rect>) override {}
-    TextImage RenderText(const std::string&, int, bool) override { return {}; }
-    void DrawOverlay() override {}
-    bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
-    void Present() override {}
-    void EndFrame() override {}
     std::vector<std::vector<std::uint8_t>> prepared;
 };
 

@@ -144,6 +144,8 @@ void Pump(Graphics& graphics) {
     warming.resize(kept);
 }
 
+size_t Pending() { return warming.size(); }
+
 void Clear() {
     warming.clear();
     WorkerPool::Shutdown();

@@ -41,6 +41,8 @@ SpritePtr Get(const std::string& name);
 /// Once a frame before drawing: hands sprites decoded ahead to the graphics device (which makes
 /// their textures and frees the pixels), a few at a time so no frame takes them all.
 void Pump(Graphics& graphics);
+/// Sprites decoding ahead that the graphics device has not taken yet (diagnostics).
+size_t Pending();
 /// A sprite made in code from a bitmap (tests, generated pictures).
 SpritePtr Make(std::string name, std::shared_ptr<Bitmap> bitmap, float pixelsPerUnit = 200);
 /// Forgets every loaded sprite and the manifest.

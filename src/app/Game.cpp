@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Application.h"
+#include "platform/core/EndOfFrame.h"
 #include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -27,6 +28,13 @@
 #include "platform/render/UI.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowBackend.h"
+#include "platform/share/DesktopShareSheet.h"
+#include "platform/share/NativeShare.h"
+#include "platform/share/RecordingShareSheet.h"
+#include "platform/share/ScreenCapture.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebBackend.h"
+#endif
 #include "platform/time/TweenEngine.h"
 #include "scenes/Scenes.h"
 
@@ -59,7 +67,12 @@ Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds(
         const double startedAt = AdClock::Now();
         AdClock::SetSource([startedAt] { return startedAt + Time::realtimeSinceStartup(); });
     } else {
+#ifdef __EMSCRIPTEN__
+        // The page hidden: the game goes to the background at once, as no frame runs then.
+        auto window = std::make_unique<WebBackend>(assets + "/Fonts", [this](bool paused) { SetPaused(paused); });
+#else
         auto window = std::make_unique<SdlWindowBackend>("Polygem", 450, 800, assets + "/Fonts");
+#endif
         if (!window->Ok()) {
             Log::Error("No window could be opened; run with --headless");
             return;
@@ -68,6 +81,12 @@ Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds(
         Audio::SetDevice(std::make_unique<SdlAudioDevice>());
     }
     Sprites::LoadManifest(assets + "/Sprites");
+    // Shares capture the screen through the backend; without a window they only record.
+    ScreenCapture::SetReader([this](std::vector<std::uint8_t>& rgba, int& w, int& h) { return platform->Capture(rgba, w, h); });
+    if (opts.headless)
+        NativeShare::Set(std::make_unique<RecordingShareSheet>());
+    else
+        NativeShare::Set(std::make_unique<DesktopShareSheet>());
 
     StateDump::Register("scene", [] { return nlohmann::ordered_json(SceneManager::ActiveSceneName()); });
     StateDump::Register("time", [] { return nlohmann::ordered_json(Time::time()); });
@@ -87,6 +106,9 @@ Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds(
 
 Game::~Game() {
     script.reset();
+    EndOfFrame::Clear();
+    ScreenCapture::SetReader({});
+    NativeShare::Set(nullptr);
     Http::Shutdown();
     World::Get().Reset();
     TweenEngine::Clear();
@@ -100,7 +122,16 @@ Game::~Game() {
     Application::Reset();
 }
 
-void Game::SetPaused(bool paused) { World::Get().BroadcastPause(paused); }
+void Game::SetPaused(bool paused) {
+    inBackground = paused;
+    World::Get().BroadcastPause(paused);
+}
+
+void Game::GoToBackgroundForExit() {
+    if (inBackground) return;  // already told, and the game saved then
+    Log::Info("Leaving: the game goes to the background first");
+    SetPaused(true);
+}
 
 void Game::Frame(float realSeconds) {
     const BackendEvents events = platform->PumpEvents();
@@ -123,6 +154,7 @@ void Game::Frame(float realSeconds) {
     SceneManager::ApplyPendingLoad();
 
     platform->PresentFrame();
+    EndOfFrame::Run();
     if (Application::QuitRequested()) quitRequested = true;
 }
 
@@ -142,30 +174,47 @@ bool Game::Screenshot(const std::string& path) {
 
 int Game::Run() {
     if (!ok) return 1;
-    double previous = platform->Now();
-    while (!quitRequested) {
-        if (platform->IsHeadless()) {
-            Frame(FRAME);
-        } else {
-            const double now = platform->Now();
-            Frame(static_cast<float>(now - previous));
-            previous = now;
-            platform->WaitForNextFrame(now);
-        }
-        if (Time::frameCount() == 1)
-            Log::Info("First frame " + std::string(platform->IsHeadless() ? "done" : "shown") + " " +
-                      std::to_string(static_cast<int>((SteadySeconds() - createdAt) * 1000)) + " ms after start");
-        const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
-        if (opts.seconds >= 0 && elapsed >= opts.seconds) break;
-        if (script && script->Finished() && (platform->IsHeadless() || script->QuitRequested())) break;
-        if (platform->IsHeadless() && !script && opts.seconds < 0 && !opts.autoplay) {
-            Log::Info("Headless run without --script, --seconds or --autoplay: running 10 s of game time");
-            opts.seconds = 10;
-        }
+    // The backend owns the loop: a plain loop on the desktop, the browser's animation frames on
+    // the web (where Run does not return).
+    platform->RunLoop([this] {
+        if (Step()) return true;
+        exitCode = Finish();
+        return false;
+    });
+    return exitCode;
+}
+
+bool Game::Step() {
+    if (quitRequested) return false;
+    if (platform->IsHeadless()) {
+        Frame(FRAME);
+    } else {
+        const double now = platform->Now();
+        if (previousFrameStart < 0) previousFrameStart = now - FRAME;
+        Frame(static_cast<float>(now - previousFrameStart));
+        previousFrameStart = now;
+        platform->WaitForNextFrame(now);
     }
+    if (Time::frameCount() == 1) {
+        Log::Info("First frame " + std::string(platform->IsHeadless() ? "done" : "shown") + " " +
+                  std::to_string(static_cast<int>((SteadySeconds() - createdAt) * 1000)) + " ms after start");
+    }
+    const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
+    if (opts.seconds >= 0 && elapsed >= opts.seconds) return false;
+    if (script && script->Finished() && (platform->IsHeadless() || script->QuitRequested())) return false;
+    if (platform->IsHeadless() && !script && opts.seconds < 0 && !opts.autoplay) {
+        Log::Info("Headless run without --script, --seconds or --autoplay: running 10 s of game time");
+        opts.seconds = 10;
+    }
+    return !quitRequested;
+}
+
+int Game::Finish() {
     if (AutoPlayer* player = autoPlayer.Get())
         for (const auto& g : player->Summary()) std::printf("%s\n", AutoPlayer::Line(g).c_str());
     std::fflush(stdout);
-    if (!opts.screenshot.empty() && !Screenshot(opts.screenshot)) return 1;
+    const bool shot = opts.screenshot.empty() || Screenshot(opts.screenshot);
+    GoToBackgroundForExit();
+    if (!shot) return 1;
     return script && script->Failures() > 0 ? 2 : 0;
 }

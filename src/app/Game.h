@@ -22,6 +22,10 @@ public:
     bool Ok() const { return ok; }
     /// Runs until quit, the script's end (headless) or --seconds; returns the exit code.
     int Run();
+    /// One pass of the loop: a frame on the clock of the backend; false when the run is over.
+    bool Step();
+    /// Ends a run: prints the built-in player's games, writes the --screenshot; the exit code.
+    int Finish();
     /// Runs one frame of `realSeconds`: input, updates, timers, tweens, web replies,
     /// destruction, scene change, drawing.
     void Frame(float realSeconds);
@@ -33,6 +37,10 @@ public:
     void RequestQuit() { quitRequested = true; }
     /// Sends the app-pause notification (going to or returning from the background).
     void SetPaused(bool paused);
+    /// Every orderly way out (window close, SIGTERM, SIGINT, a script's quit, the app's own
+    /// exit, the end of a run) goes through here: like a phone pausing an app before closing
+    /// it, the scene hears that the app goes to the background, so it saves the game.
+    void GoToBackgroundForExit();
     Backend& backend() { return *platform; }
     const Options& options() const { return opts; }
 
@@ -45,6 +53,9 @@ private:
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
+    double previousFrameStart = -1;  ///< Backend clock at the last frame; -1 before the first.
+    int exitCode = 0;
+    bool inBackground = false;  ///< The last pause notification said "to the background".
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
     double createdAt = 0;        ///< Steady-clock seconds when construction began, for the start-up log line.
 };

@@ -1,28 +1,23 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/core/Numbers.h"
 
 namespace {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-    if constexpr (std::is_floating_point_v<T>) {
-        char* end = nullptr;
-        const std::string s(text);
-        out = static_cast<T>(std::strtod(s.c_str(), &end));
-        return end && *end == '\0' && !s.empty();
-    } else {
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && ptr == text.data() + text.size();
-    }
+    const std::optional<T> number = Numbers::Parse<T>(text);
+    if (number) out = *number;
+    return number.has_value();
 }
 }  // namespace
 
 const char* UsageText() {
     return "usage: polygem [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--seconds S]\n"
            "               [--screenshot FILE.png] [--autoplay] [--mode 8|9|10|11] [--print-prefs]\n"
-           "               [--assets DIR] [--size WxH] [--scene NAME]\n";
+           "               [--assets DIR] [--size WxH] [--scene NAME] [--verbose]\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -41,6 +36,7 @@ Options ParseOptions(int argc, char** argv) {
         if (arg == "--headless") o.headless = true;
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--print-prefs") o.printPrefs = true;
+        else if (arg == "--verbose") o.verbose = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--data-dir") { if (value(v)) o.dataDir = v; }
         else if (arg == "--assets") { if (value(v)) o.assetsDir = v; }

@@ -18,6 +18,7 @@ struct Options {
     std::string scene;                   ///< Open this scene by name instead (development, tests).
     bool printPrefs = false;             ///< Print the preference store as JSON and exit.
     int width = 720, height = 1280;      ///< Headless output size in pixels.
+    bool verbose = false;                ///< Informational log lines on the console too.
     bool help = false;
     std::vector<std::string> errors;     ///< Unknown or malformed arguments.
 };

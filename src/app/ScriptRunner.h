@@ -24,7 +24,8 @@ public:
     bool Parse(const std::string& text);
     /// Runs commands until one has to wait; called before each frame.
     void BeforeFrame();
-    bool Finished() const { return next >= commands.size() && !dragging; }
+    /// Every command has run, and a last `wait`, `until` or drag has run its course too.
+    bool Finished() const { return next >= commands.size() && !dragging && waitUntil < 0 && untilPath.empty(); }
     bool QuitRequested() const { return quit; }
     /// Commands that could not do what they said (an unknown name to press, a file not written).
     int Failures() const { return failures; }

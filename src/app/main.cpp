@@ -1,5 +1,7 @@
 // Polygem: command line, then the game loop.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/Game.h"
 #include "app/Options.h"
@@ -9,6 +11,9 @@
 
 int main(int argc, char** argv) {
     Options options = ParseOptions(argc, argv);
+    // A quiet console by default: warnings and errors only.
+    const char* level = std::getenv("POLYGEM_LOG");
+    if (options.verbose || (level && std::string(level) == "info")) Log::SetEchoLevel(Log::Level::Info);
     for (const std::string& e : options.errors) Log::Error(e);
     if (options.help || !options.errors.empty()) {
         std::fputs(UsageText(), options.help ? stdout : stderr);

@@ -35,3 +35,7 @@ void MusicManager::Stop(AudioSource* source) {
     if (source) source->Stop();
 }
 bool MusicManager::IsPlaying(AudioSource* source) { return source && source->isPlaying(); }
+
+void MusicManager::PlayBackground() {
+    if (Data::isMusic == 1 && audioSourceBG && !audioSourceBG->isPlaying()) Play(audioSourceBG, 1);
+}

@@ -21,4 +21,7 @@ public:
     void UnPause(AudioSource* audioSource);
     void Stop(AudioSource* audioSource);
     bool IsPlaying(AudioSource* audioSource);
+    /// Starts the background music at full volume when music is on and it is not playing yet;
+    /// music already playing goes on undisturbed across scenes.
+    void PlayBackground();
 };

@@ -117,11 +117,18 @@ bool Block::CheckAbilitiInMatrixChild(int k, int i, int j) const {
     return p.x >= 0 && p.x < n && p.y >= 0 && p.y < n && Cells::instance && !Cells::instance->IsActiveCell(p.x, p.y);
 }
 
+std::optional<BPoint> Block::PrescribedAnchor(int countHelp) {
+    switch (countHelp) {
+        case 0: return BPoint(5, 3, 1);
+        case 1: return BPoint(6, 5, 1);
+        case 2: return BPoint(5, 4, 1);
+        default: return std::nullopt;
+    }
+}
+
 bool Block::CheckAbilitiInMatrixBlock(int i, int j) const {
     // The first three tutorial steps accept exactly one anchor cell, whatever the board holds.
-    if (Data::countHelp == 0) return i == 5 && j == 3;
-    if (Data::countHelp == 1) return i == 6 && j == 5;
-    if (Data::countHelp == 2) return i == 5 && j == 4;
+    if (const auto cell = PrescribedAnchor(Data::countHelp)) return i == cell->x && j == cell->y;
     for (size_t k = 0; k < matrixLocal.size(); ++k)
         if (!CheckAbilitiInMatrixChild(static_cast<int>(k), i, j)) return false;
     return !matrixLocal.empty();
@@ -161,6 +168,7 @@ void Block::Down(Vec2 touchDown) {
         if (self) self->isEffectMove = true;
     });
     SetMove();
+    if (Data::countHelp < 4 && Manager::instance) Manager::instance->SetGuilHand(false);
 }
 
 void Block::Drag(Vec2 touchInput) {
@@ -200,13 +208,16 @@ void Block::Up() {
         if (manager) manager->CheckBomb();
         if (Data::countHelp > 3) {
             if (manager) manager->CheckAndCreateBlocks(this, 3);
-        } else {
+        } else if (manager) {
+            // A tutorial step is solved: the next level (or, after the last, the first deal of
+            // the game) comes a second later, on the real clock.
             Data::countHelp += 1;
-            Ref<Block> self(this);
-            TweenEngine::DelayedCall(1.0f, [self] {
-                if (Manager::instance) Manager::instance->CheckAndCreateBlocks(self.Get(), 3);
-            });
+            Ref<Manager> owner(manager);
+            TweenEngine::DelayedCall(1.0f, [owner] {
+                if (owner) owner->CheckAndCreateBlocks(nullptr, 3);
+            })->SetTarget(manager);
             if (Data::countHelp == 4) {
+                manager->SetGuilHand(false);
                 Utilities::PlayerPrefs::SetInt(Data::KEY_HELP, 4);
                 Utilities::PlayerPrefs::Flush();
             }
@@ -216,6 +227,7 @@ void Block::Up() {
         return;
     }
     isEffectMove = false;
+    if (Data::countHelp < 3 && manager) manager->SetGuilHand(true);
     SoundManager::PlaySound("move_bad", 0.8f);
     ReturnToTray();
     SetColors(isVisible);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "board/BPoint.h"
@@ -76,6 +77,10 @@ public:
     void SetMove();
     /// Every square's local scale becomes `scale` × the mode's cell scale.
     void ScaleChild(float scale);
+
+    /// The one anchor cell a piece may take in tutorial steps 0 to 2; none in step 3 and after,
+    /// where the ordinary fit applies.
+    static std::optional<BPoint> PrescribedAnchor(int countHelp);
 
     /// Lift of a picked-up piece above the finger, world units.
     static constexpr float PICK_OFFSET = 2.6f;

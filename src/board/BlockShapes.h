@@ -5,7 +5,7 @@
 /// The piece shapes by shape id: each square's (column, row) on the template grid, anchor first.
 /// Ids 0–13 are the deal's set (12 and 13, the biggest, unlock with the score); the ids above
 /// follow the rotation families the rotation helpers assume (0–19 in fours {k, k+5, k+10, k+15},
-/// 20–27 in pairs {k, k+4}) where a staple shape allows it.
+/// 20–27 in pairs {k, k+4}) where a staple shape allows it; 28 and up are the tutorial's.
 namespace BlockShapes {
 
 struct Square {
@@ -42,6 +42,11 @@ inline const std::vector<std::vector<Square>>& All() {
         /* 25 Z, up          */ {{0, 0}, {0, 1}, {1, 1}, {1, 2}},
         /* 26 diagonal 2     */ {{1, 0}, {0, 1}},
         /* 27 diagonal 3     */ {{2, 0}, {1, 1}, {0, 2}},
+        // The tutorial's pieces, never dealt. Their anchor squares are chosen so that a finger
+        // on the guide hand's target point puts the anchor on the step's prescribed cell.
+        /* 28 T, pointing right, anchor at the foot   */ {{0, 0}, {0, 1}, {1, 1}, {0, 2}},
+        /* 29 bar 3, across, anchor at the right end  */ {{2, 0}, {1, 0}, {0, 0}},
+        /* 30 L, anchor at the toe                    */ {{1, 0}, {0, 0}, {0, 1}, {0, 2}},
     };
     return shapes;
 }

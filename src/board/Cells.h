@@ -97,12 +97,12 @@ public:
     /// Clears the marked cells at once, their effects rippling out from the placed cells
     /// `matrix` in colour `idSprite`; every crack of the preview is destroyed first.
     void EatCells(const std::vector<BPoint>& matrix, int idSprite);
-    /// Line bonus for `row` lines (72, 216, 432, 864, 1440 for 5 or more); 2 or more also play
-    /// the praise sound.
+    /// Line bonus for `row` lines (72, 216, 432, 864, 1440 for any other count); every count but 1
+    /// also plays the praise sound ("sound_exilent" outside 1 … 4).
     int GetScore(int row);
     /// Line bonus for `row` lines, silently; anything outside 1 … 4 counts as 5 or more.
     static int LineBonus(int row);
-    /// Praise sound for `row` lines; empty for one line and for a count below 1.
+    /// Praise sound for `row` lines; empty for one line, "sound_exilent" outside 1 … 4.
     static const char* PraiseSound(int row);
     /// Shows the label of a `row`-line clear in colour `idTypeBlock` at the average position of
     /// the placed cells of `matrix` that lie in a cleared line; nothing when none does.

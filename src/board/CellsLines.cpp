@@ -46,12 +46,12 @@ const char* Cells::PraiseSound(int row) {
         case 2: return "sound_good";
         case 3: return "sound_great";
         case 4: return "sound_amazing";
-        default: return row < 1 ? "" : "sound_exilent";
+        default: return "sound_exilent";
     }
 }
 
 int Cells::GetScore(int row) {
-    if (row < 1) Log::Warning("Cells::GetScore: " + std::to_string(row) + " lines; scoring as 5 or more, without praise");
+    if (row < 1) Log::Warning("Cells::GetScore: " + std::to_string(row) + " lines; scoring and praising as 5 or more");
     const std::string praise = PraiseSound(row);
     if (!praise.empty()) SoundManager::PlaySound(praise, PRAISE_VOLUME);
     return LineBonus(row);

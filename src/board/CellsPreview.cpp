@@ -71,6 +71,9 @@ void Cells::SetUnique(const std::vector<BPoint>& matrix) {
         Log::Error("Cells::SetUnique: no template factory in the scene");
         return;
     }
+    // A new hint replaces the one standing: two continue checks in a row (a tutorial level is
+    // loaded and checked inside the step that follows a placement) would stack the markers.
+    ResetUnique();
     for (const BPoint& p : matrix) {
         const Transform* at = TransformOf(p.x, p.y);
         if (!at) continue;

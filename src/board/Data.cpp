@@ -1,5 +1,8 @@
 #include "board/Data.h"
 
+#include <algorithm>
+
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/io/SettingsStore.h"
 #include "store/PlayerPrefs.h"
@@ -58,11 +61,25 @@ void Data::InitStatic() {
     }
 
     using Utilities::PlayerPrefs;
-    isSound = PlayerPrefs::GetInt("DodedIrovuzidedo3d_key_sound", 1);
-    isMusic = PlayerPrefs::GetInt("DodedIrovuzidedo3d_key_music", 1);
+    isSound = PlayerPrefs::GetInt(KEY_SOUND, 1);
+    isMusic = PlayerPrefs::GetInt(KEY_MUSIC, 1);
     countHelp = PlayerPrefs::GetInt(KEY_HELP, 0);
     isTipBoomb = PlayerPrefs::GetBool(KEY_TIP_BOOMB, false);
     isTipTime = PlayerPrefs::GetBool(KEY_TIP_TIME, false);
+}
+
+int Data::ReadBestScore() {
+    const int stored = Utilities::PlayerPrefs::GetInt(KEY_BEST_SCORE, 0);
+    const int best = std::clamp(stored, 0, MAX_SCORE);
+    if (best != stored)
+        Log::Warning("Data: the stored best score " + std::to_string(stored) + " is out of range; read as " +
+                     std::to_string(best));
+    return best;
+}
+
+int Data::AddScore(int score, int points) {
+    const long long sum = static_cast<long long>(score) + points;
+    return static_cast<int>(std::clamp<long long>(sum, 0, MAX_SCORE));
 }
 
 Vec3 Data::MatrixToPos(int i, int j) {

@@ -42,8 +42,15 @@ public:
     static constexpr float DISTANCE_BLOCK_ROOT = 0.85f;
     /// Distance constant of the effects drawn over cells, world units.
     static constexpr float DISTANCE_EFFECT = 0.1f;
+    /// Highest score a game can reach: scores read from files are bounded to 0 … MAX_SCORE, and
+    /// adding points stops there instead of overflowing.
+    static constexpr int MAX_SCORE = 1'000'000'000;
     /// Engine settings store key of the player's name.
     inline static const std::string KEY_NAME_PLAYER = "Name";
+    /// Preference key of the sound switch (1 on, 0 off).
+    inline static const std::string KEY_SOUND = "DodedIrovuzidedo3d_key_sound";
+    /// Preference key of the music switch (1 on, 0 off).
+    inline static const std::string KEY_MUSIC = "DodedIrovuzidedo3d_key_music";
     /// Preference key of the tutorial progress.
     inline static const std::string KEY_HELP = "DodedIrovuzidedo_tessel_help";
     /// Preference key: the bomb-mode tip has been shown.
@@ -96,6 +103,11 @@ public:
     static void InitStatic();
     /// Centre of cell (row i, column j) relative to the board's cell container, world units, z 0.
     static Vec3 MatrixToPos(int i, int j);
+    /// The mode's stored best score (KEY_BEST_SCORE, stored as 0 when absent), bounded to
+    /// 0 … MAX_SCORE with a log line when the file held more or less.
+    static int ReadBestScore();
+    /// score + points, kept within 0 … MAX_SCORE.
+    static int AddScore(int score, int points);
     /// The cell whose centre is nearest to the position (halves to even), status 1; not clamped
     /// to the board. pos.z is ignored.
     static BPoint PosToMatrix(Vec3 pos);

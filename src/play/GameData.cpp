@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "board/Data.h"
 #include "platform/core/Log.h"
 
 namespace SavedGame {
@@ -38,11 +39,34 @@ std::nullopt_t Fail(std::string& why, const char* text) {
 
 void Warn(const std::string& what) { Log::Warning("Saved game: " + what); }
 
-/// A top-level counter; 0 (logged) when present but bad, 0 silently when absent.
-int ReadCounter(const Json::Value& root, const char* key) {
+/// Logs the first few records left out with their reason, then one line with the count, so
+/// that a snapshot full of bad records neither floods the log nor slows the start.
+class SkippedRecords {
+public:
+    explicit SkippedRecords(const char* kind) : kind(kind) {}
+    ~SkippedRecords() {
+        if (count > SHOWN)
+            Warn(std::to_string(count) + " " + kind + " records skipped in all; only the first " +
+                 std::to_string(SHOWN) + " are listed");
+    }
+    SkippedRecords(const SkippedRecords&) = delete;
+    SkippedRecords& operator=(const SkippedRecords&) = delete;
+
+    void Add(std::size_t index, const std::string& why) {
+        if (++count <= SHOWN) Warn(std::string(kind) + " record " + std::to_string(index) + " skipped: " + why);
+    }
+
+private:
+    static constexpr std::size_t SHOWN = 5;
+    const char* kind;
+    std::size_t count = 0;
+};
+
+/// A top-level counter from 0 to `most`; 0 (logged) when present but bad, 0 silently when absent.
+int ReadCounter(const Json::Value& root, const char* key, int most = INT_MAX_32) {
     if (!root.contains(key)) return 0;
-    if (auto v = ReadInt(root, key, 0, INT_MAX_32)) return *v;
-    Warn(std::string("'") + key + "' is not a whole number from 0; read as 0");
+    if (auto v = ReadInt(root, key, 0, most)) return *v;
+    Warn(std::string("'") + key + "' is not a whole number from 0 to " + std::to_string(most) + "; read as 0");
     return 0;
 }
 
@@ -104,13 +128,14 @@ std::optional<GameData> Read(std::string_view text, int boardSide, std::size_t p
         return std::nullopt;
     }
     GameData data;
-    data.score = ReadCounter(*root, "score");
+    data.score = ReadCounter(*root, "score", Data::MAX_SCORE);
     data.countStep = ReadCounter(*root, "countStep");
     data.countTimeLeft = ReadTimeLeft(*root);
 
     const int n = std::max(boardSide, 0);
     std::vector<bool> taken(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), false);
     std::size_t index = 0;
+    SkippedRecords skippedCells("cell"), skippedPieces("piece");
     for (const Json::Value& r : (*root)["cells"]) {
         std::string why;
         std::optional<CellData> cell = ReadCell(r, n, why);
@@ -127,7 +152,7 @@ std::optional<GameData> Read(std::string_view text, int boardSide, std::size_t p
         if (cell)
             data.cells.push_back(*cell);
         else
-            Warn("cell record " + std::to_string(index) + " skipped: " + why);
+            skippedCells.Add(index, why);
         ++index;
     }
 
@@ -144,7 +169,7 @@ std::optional<GameData> Read(std::string_view text, int boardSide, std::size_t p
             slots[static_cast<std::size_t>(block->idPosInBot)] = true;
             data.blocks.push_back(*block);
         } else {
-            Warn("piece record " + std::to_string(index) + " skipped: " + why);
+            skippedPieces.Add(index, why);
         }
         ++index;
     }

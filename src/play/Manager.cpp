@@ -31,7 +31,10 @@
 #include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
 #include "screens/HighScore.h"
+#include "screens/PopupKeys.h"
 #include "screens/SaveMe.h"
+#include "screens/Setting.h"
+#include "screens/TipController.h"
 #include "store/PlayerPrefs.h"
 #include "platform/core/Random.h"
 #include "platform/anim/SkeletonGraphic.h"
@@ -63,22 +66,6 @@ nlohmann::ordered_json BlockJson(const Block& b) {
             {"squares", squares},   {"matrixLocal", matrix}};
 }
 
-/// What the pop-up id names, for the dump.
-const char* PopupName(int id) {
-    switch (id) {
-        case 0: return "none";
-        case 1: return "settings";
-        case 2: return "gameOver";
-        case 3: return "leaderboard";
-        case 4: return "leaderboardNotice";
-        case 5: return "rename";
-        case 7: return "saveMe";
-        case 10: return "highScore";
-        case 11: return "tip";
-        default: return "unknown";
-    }
-}
-
 /// The play state for scripts and tests.
 void RegisterDump() {
     StateDump::Register("mode", [] { return nlohmann::ordered_json(Data::idTypeGame); });
@@ -93,7 +80,6 @@ void RegisterDump() {
     StateDump::Register("isSaveMe", [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isSaveMe); });
     StateDump::Register("isHighScore",
                         [] { return nlohmann::ordered_json(Manager::instance && Manager::instance->isHighScore); });
-    StateDump::Register("popup", [] { return nlohmann::ordered_json(PopupName(Data::idPopup)); });
     StateDump::Register("savedGame", [] {
         // The form without a default: reading must not add the key.
         const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
@@ -126,6 +112,7 @@ void Manager::Awake() {
     Time::SetTargetFrameRate(60);
     RegisterDump();
     RegisterItemsDump();
+    RegisterTutorialDump();
 }
 
 Manager::~Manager() { ReleaseSingleInstance(instance, this); }
@@ -150,6 +137,7 @@ void Manager::Start() {
         DOAnchorPos(bottom2, {0, -131.6f}, 0.3f)->SetDelay(0.1f);
     }
     if (Data::idTypeGame == 11 && boomLayer) boomLayer->SetActive(true);
+    if (guid_hand) handInitialScale = guid_hand->localScale;
     blocks.clear();
     score = 0;
     isSaveMe = false;
@@ -217,20 +205,20 @@ void Manager::LoadScene() {
     if (Data::countHelp > 3) {
         LoadGameData();
     } else {
-        // The tutorial levels are not in the game yet: play a new game and leave the saved one alone.
-        Log::Info("Tutorial step " + std::to_string(Data::countHelp) + " is not available; starting a new game");
-        bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+        // The saved game stays untouched. The best is read all the same, so that a game after
+        // the tutorial never stores a lower best over one the player already had.
+        bestScore = Data::ReadBestScore();
         if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
-        SpawBlock(3);
-        CheckAbilitiContinue();
+        ReadFile();
+        SetGuilHand(true);
     }
     isGameLoaded = true;
-    // The timed- and bomb-mode tips open here once the tip pop-up exists.
+    if (TipController::IsDue() && TipController::instance) TipController::instance->SetActive(true);
     BlocksIn();
 }
 
 void Manager::LoadGameData() {
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
     const std::string text = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA, "");
     std::optional<GameData> data;
@@ -267,14 +255,21 @@ void Manager::LoadGameData() {
     CheckAbilitiContinue();
 }
 
-void Manager::SaveGameData() {
-    if (!isGameLoaded) return;
+GameData Manager::Snapshot() const {
     GameData data;
     data.score = score;
     data.countStep = countStep;
-    data.countTimeLeft = Data::idTypeGame == 9 && TimeCount::instance ? TimeCount::instance->countTimeLeft : 0;
+    data.countTimeLeft = 0;
     if (Cells::instance) data.cells = Cells::instance->GetCellsData();
     for (const Block* b : LiveBlocks()) data.blocks.push_back(b->GetBlockData());
+    return data;
+}
+
+void Manager::SaveGameData() {
+    // A tutorial board is not the player's game: storing it would replace the mode's saved game.
+    if (!isGameLoaded || Data::countHelp <= 3) return;
+    GameData data = Snapshot();
+    data.countTimeLeft = Data::idTypeGame == 9 && TimeCount::instance ? TimeCount::instance->countTimeLeft : 0;
     Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, SavedGame::Write(data));
     Utilities::PlayerPrefs::Flush();
 }
@@ -293,12 +288,18 @@ void Manager::OnApplicationPause(bool paused) {
 void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
-    // Developer key: the game-over screen as after a new best.
+    // Developer keys: the current game as a tutorial level file; the game-over screen as after
+    // a new best; the tip pop-up.
+    if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
+    if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
 }
 
 void Manager::BackKey() {
     switch (Data::idPopup) {
+        case 1:
+            if (Setting::instance) Setting::instance->ResumeButton();
+            return;
         case 2:
             if (GameOver::instance) GameOver::instance->ReSetButton();
             return;
@@ -310,8 +311,17 @@ void Manager::BackKey() {
         case 10:
             if (HighScore::instance) HighScore::instance->SetActive(false, 0);
             return;
+        case 11:
+            if (TipController::instance) TipController::instance->SetActive(false);
+            return;
+        case 6:
+        case 8:
+        case 9:
+            return;
         default:
-            if ((Data::idPopup <= 0 || Data::idPopup > 11) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
+            // 3, 4 and 5 are the leaderboard's; nothing open (0, or an id no screen uses) opens
+            // the settings as the header's button does.
+            if (!PopupKeys::LeaderBoardBack(Data::idPopup) && GamePlayUI::instance) GamePlayUI::instance->SettingClick();
             return;
     }
 }
@@ -424,7 +434,11 @@ void Manager::RemoveBlock(Block* block) {
 
 void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
     RemoveBlock(block);
-    if (LiveBlocks().empty()) {
+    if (Data::countHelp <= 3) {
+        ReadFile();
+        SetGuilHand(true);
+        BlocksIn();
+    } else if (LiveBlocks().empty()) {
         SpawBlock(countSpaw);
         BlocksIn();
     }
@@ -465,11 +479,20 @@ void Manager::CheckAbilitiContinue() {
     for (Block* b : LiveBlocks()) CheckAbilitiBlock(b);
 }
 
+namespace {
+/// A legal placement: the anchor cell is empty and the piece fits there. The piece's own test
+/// covers the anchor square too, except in the tutorial steps that accept one prescribed cell
+/// whatever it holds.
+bool IsLegalPlacement(const Block& block, int i, int j) {
+    return Cells::instance && !Cells::instance->IsActiveCell(i, j) && block.CheckAbilitiInMatrixBlock(i, j);
+}
+}  // namespace
+
 bool Manager::CheckAbilitiBlock(Block* block) {
     const int n = Data::MATRIX_N;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j)
-            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+            if (IsLegalPlacement(*block, i, j)) {
                 block->SetColors(true);
                 return true;
             }
@@ -484,7 +507,7 @@ void Manager::SetUnique(Block* block) {
     int count = 0, ui = 0, uj = 0;
     for (int i = 0; i < n && count < 2; ++i)
         for (int j = 0; j < n && count < 2; ++j)
-            if (block->CheckAbilitiInMatrixBlock(i, j)) {
+            if (IsLegalPlacement(*block, i, j)) {
                 ++count;
                 ui = i;
                 uj = j;
@@ -493,7 +516,7 @@ void Manager::SetUnique(Block* block) {
 }
 
 void Manager::SetScore(int points) {
-    score += points;
+    score = Data::AddScore(score, points);
     if (GamePlayUI::instance) GamePlayUI::instance->SetScore(score);
     if (score > bestScore) {
         bestScore = score;
@@ -616,7 +639,7 @@ void Manager::ResetStart() {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     EffectIn();
     StartClock(TimeCount::MAX_SECONDS);
@@ -655,7 +678,7 @@ void Manager::ResetGame(bool isNow) {
     score = 0;
     isSaveMe = false;
     isHighScore = false;
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     SoundManager::resetSoundErase();
     Ref<Manager> self(this);

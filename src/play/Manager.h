@@ -1,10 +1,12 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
+#include "platform/time/Sequence.h"
 
 class AdNetController;
 class Block;
@@ -14,6 +16,7 @@ class Image;
 class SkeletonGraphic;
 class SpriteRenderer;
 class Transform;
+struct GameData;
 
 /// The play controller of the play scene: runs the intro, starts the game, reads the touch every
 /// frame and hands it to the touched piece, deals pieces, adds up the score and runs the continue
@@ -56,6 +59,10 @@ public:
     Transform* bot = nullptr;
     /// Shown only in the bomb mode.
     GameObject* boomLayer = nullptr;
+    /// The tutorial's guide hand: a world object whose position is the fingertip.
+    Transform* guid_hand = nullptr;
+    /// The hand's running demonstration, looping until SetGuilHand(false).
+    SequencePtr mySequence;
     /// Decorations above and below the board.
     SkeletonGraphic* mSkeletonGraphicTop = nullptr;
     SkeletonGraphic* mSkeletonGraphicBot = nullptr;
@@ -163,6 +170,22 @@ public:
     /// Reads the best score and restores the saved game of the mode, or deals a new game;
     /// then the continue check.
     void LoadGameData();
+    /// Loads tutorial level Data::countHelp ("Help/help_start_N") onto the board without
+    /// emptying it: its score is added, its cells occupied, its pieces put in their slots; then
+    /// the continue check. A level that cannot be read ends the tutorial for this run.
+    void ReadFile();
+    /// true: the hand shows the step's move, looping from under the tray to the target point;
+    /// false: the demonstration stops and the hand hides.
+    void SetGuilHand(bool is_active);
+    /// Writes the current game as a level file `name`.json in the data folder (authoring key T).
+    void SaveFile(const std::string& name);
+    /// Where the hand starts (under the middle tray slot) and where it presses, world units.
+    struct HandPath {
+        Vec3 start, target;
+    };
+    /// The hand's path in tutorial step `step` (0 to 3; others take step 3's).
+    static HandPath GuidHandPath(int step);
+
     /// Background (true): saves the game unless it is over. Return (false): the advertising flags.
     void OnApplicationPause(bool paused) override;
 
@@ -176,6 +199,13 @@ private:
     /// would overwrite the stored game with an empty one.
     bool isGameLoaded = false;
 
+    /// The hand's scale as the scene made it; each demonstration grows from it.
+    Vec3 handInitialScale{1, 1, 1};
+
+    /// The current board, pieces, score and bomb counter as a snapshot (the clock left at 0).
+    GameData Snapshot() const;
+    /// Adds the tutorial's dump section.
+    static void RegisterTutorialDump();
     void ReadTouch();
     /// The dump sections of the special items and the clock.
     static void RegisterItemsDump();

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "board/Data.h"
-#include "platform/anim/Rigs.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -16,8 +15,10 @@
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "scenes/EndScreens.h"
+#include "scenes/GuideHand.h"
 #include "scenes/Layout.h"
 #include "scenes/PieceTemplates.h"
+#include "scenes/Popups.h"
 #include "scenes/Scenes.h"
 #include "scenes/Services.h"
 
@@ -31,24 +32,6 @@ constexpr int LAYER_BUTTON = 5;
 /// World y of the board frame's centre above the `board` object: the frame is centred on the
 /// cells (about y 0.79) once the board has slid to y 1.1.
 constexpr float FRAME_OFFSET_Y = -0.31f;
-
-std::vector<SpritePtr> SpritesOf(std::initializer_list<const char*> names) {
-    std::vector<SpritePtr> out;
-    for (const char* n : names) out.push_back(Sprites::Get(n));
-    return out;
-}
-
-/// A decoration: a floating cluster rig on a UI object anchored to the top or bottom edge.
-/// `lift` raises the parts above the anchor point, in canvas units.
-SkeletonGraphic* MakeDecoration(const std::string& name, GameObject* canvas, Vec2 anchor, Vec2 position,
-                                std::initializer_list<const char*> parts, float lift) {
-    GameObject* o = Layout::UIObject(name, canvas, anchor, position, {720, 200});
-    o->GetComponent<RectTransform>()->pivot = {0.5f, 0};
-    auto* rig = static_cast<SkeletonGraphic*>(Rigs::MakeFloatingCluster(*o, SpritesOf(parts), true));
-    for (const auto& bone : o->children())
-        if (auto* rt = bone->GetComponent<RectTransform>()) rt->anchoredPosition.y += lift;
-    return rig;
-}
 
 void BuildBoard(Manager& manager) {
     // The frame slides down from above the screen to y 1.1.
@@ -107,13 +90,16 @@ void BuildHeader() {
     crown->transform.localPosition = {-2.95f, 5.74f, -1};
     crown->transform.localScale = {0.75f, 0.75f, 1};
     crown->AddComponent<SpriteRenderer>()->sprite = Sprites::Get("icon_crown");
+    // The button rests at scale 1 (the touch takes it only then, not during its pop); its
+    // picture is the part drawn smaller.
     GameObject* settings = GameObject::Create("ButtonSetting", header);
     settings->tag = "ButtonSetting";
     settings->layer = LAYER_BUTTON;
     settings->transform.localPosition = {2.95f, 5.72f, -1};
-    settings->transform.localScale = {0.8f, 0.8f, 1};
-    settings->AddComponent<SpriteRenderer>()->sprite = Sprites::Get("icon_settings");
     settings->AddComponent<BoxCollider2D>()->size = {0.64f, 0.64f};
+    GameObject* gear = GameObject::Create("ButtonSettingArt", settings);
+    gear->transform.localScale = {0.8f, 0.8f, 1};
+    gear->AddComponent<SpriteRenderer>()->sprite = Sprites::Get("icon_settings");
 }
 
 void BuildGamePlay(Scene&) {
@@ -134,18 +120,22 @@ void BuildGamePlay(Scene&) {
     manager->spriteEnd = banner->AddComponent<SpriteRenderer>();
     banner->SetActive(false);
     BoardWorld::Build(manager->board);
+    GuideHand::Build(*manager);
 
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     manager->mSkeletonGraphicTop =
-        MakeDecoration("DecoTop", canvas, {0.5f, 1}, {0, 0}, {"deco_gem_cluster"}, 100);
+        Layout::UIDecoration("DecoTop", canvas, {0.5f, 1}, {0, 0}, {"deco_gem_cluster"}, 100);
     manager->mSkeletonGraphicTop->gameObject().SetActive(false);  // the intro shows it
     manager->mSkeletonGraphicBot =
-        MakeDecoration("DecoBot", canvas, {0.5f, 0}, {0, 0}, {"jewel_green", "jewel_orange", "jewel_purple", "jewel_red"}, 34);
-    manager->mSkeletonGraphicBot2 = MakeDecoration("DecoBot2", canvas, {0.5f, 0}, {0, -131.6f},
+        Layout::UIDecoration("DecoBot", canvas, {0.5f, 0}, {0, 0}, {"jewel_green", "jewel_orange", "jewel_purple", "jewel_red"}, 34);
+    manager->mSkeletonGraphicBot2 = Layout::UIDecoration("DecoBot2", canvas, {0.5f, 0}, {0, -131.6f},
                                                    {"star", "jewel_skyblue", "star", "jewel_pink", "star"}, 190);
 
     EndScreens::Build();
+    GameObject* popups = Popups::MakeCanvas();
+    Popups::BuildSetting(popups, true);
+    Popups::BuildTip(popups);
 
     // The black cover over everything, faded out by the intro.
     GameObject* cover = GameObject::Create("Cover");

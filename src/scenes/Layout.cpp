@@ -1,5 +1,7 @@
 #include "scenes/Layout.h"
 
+#include "platform/anim/Rigs.h"
+#include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
@@ -90,6 +92,18 @@ Button* UIButton(const std::string& name, GameObject* parent, const std::string&
         if (handler) handler();
     });
     return button;
+}
+
+SkeletonGraphic* UIDecoration(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position,
+                              std::initializer_list<const char*> parts, float lift) {
+    GameObject* o = UIObject(name, parent, anchor, position, {720, 200});
+    o->GetComponent<RectTransform>()->pivot = {0.5f, 0};
+    std::vector<SpritePtr> sprites;
+    for (const char* part : parts) sprites.push_back(Sprites::Get(part));
+    auto* rig = static_cast<SkeletonGraphic*>(Rigs::MakeFloatingCluster(*o, sprites, true));
+    for (const auto& bone : o->children())
+        if (auto* rt = bone->GetComponent<RectTransform>()) rt->anchoredPosition.y += lift;
+    return rig;
 }
 
 }  // namespace Layout

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/Math.h"
 
 class Button;
+class SkeletonGraphic;
 class GameObject;
 class Image;
 class Text;
@@ -30,4 +32,8 @@ Text* UIText(const std::string& name, GameObject* parent, const std::string& tex
 /// label), an optional label; it bounces with the click sound, then runs `onClick`.
 Button* UIButton(const std::string& name, GameObject* parent, const std::string& face, const std::string& icon,
                  const std::string& label, Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick);
+/// A decoration: a floating cluster rig of the sprites `parts` on a UI object anchored at
+/// `anchor`, its bottom edge at `position`; `lift` raises the parts above it, in canvas units.
+SkeletonGraphic* UIDecoration(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position,
+                              std::initializer_list<const char*> parts, float lift);
 }  // namespace Layout

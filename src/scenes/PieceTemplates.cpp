@@ -34,12 +34,14 @@ std::vector<Prefab> Make() {
                 sq->transform.localPosition = {squares[k].column * pitch - cx, squares[k].row * pitch - cy, 0};
                 sq->AddComponent<SpriteRenderer>();
             }
-            // A generous touch area: the shape's bounds plus half a cell all round, at least 2.6 units.
+            // A generous touch area: the shape's bounds plus half a cell all round, at least 2.6
+            // units wide and 3 tall, so that it reaches down to where the tutorial's guide hand
+            // starts under the tray.
             auto* box = root.AddComponent<BoxCollider2D>();
             // Never wider than a slot, so neighbouring pieces' areas do not overlap in the tray.
             const float widest = Data::SCALE_BOT > 0 ? 2.1f / Data::SCALE_BOT : 5.0f;
             box->size = {std::min(widest, std::max(2.6f, (maxC - minC + 2) * pitch)),
-                         std::max(2.6f, (maxR - minR + 2) * pitch)};
+                         std::max(3.0f, (maxR - minR + 2) * pitch)};
             root.AddComponent<Block>();
         }});
     }

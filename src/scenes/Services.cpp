@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/io/Paths.h"
 #include "presentation/HUDFPS.h"
+#include "share/ShareNativeManager.h"
 
 namespace {
 std::shared_ptr<AudioClip> Find(const std::map<std::string, std::shared_ptr<AudioClip>>& clips, const std::string& name) {
@@ -37,8 +38,7 @@ AudioSource* MusicSource(GameObject& parent, const std::string& name, const std:
 namespace Services {
 
 void StartMusic() {
-    MusicManager* m = MusicManager::instance;
-    if (m && Data::isMusic == 1 && m->audioSourceBG && !m->audioSourceBG->isPlaying()) m->Play(m->audioSourceBG, 1);
+    if (MusicManager* m = MusicManager::instance) m->PlayBackground();
 }
 
 void StartMusicWhenStarted() {
@@ -66,6 +66,7 @@ void RegisterDump() {
 void Create(bool withOverlay) {
     RegisterDump();
     AdNetController::Create();
+    ShareNativeManager::Create();
     BuildScope scope;
     if (!PoolsSound::instance) {
         GameObject* pool = GameObject::Create("PoolsSound");

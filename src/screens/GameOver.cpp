@@ -15,8 +15,10 @@
 #include "platform/time/TweenEngine.h"
 #include "play/Manager.h"
 #include "play/SceneNames.h"
+#include "presentation/FadeToScene.h"
 #include "presentation/Pop.h"
 #include "screens/HighScore.h"
+#include "share/ShareNativeManager.h"
 
 GameOver* GameOver::instance = nullptr;
 
@@ -127,20 +129,15 @@ void GameOver::HomeButton() {
     TweenEngine::KillAll(false);
     Manager* m = Manager::instance;
     if (m && !Data::isGameOver) m->SaveGameData();
-    // Until the menu scene exists, Home starts the mode afresh.
-    const std::string next = SceneManager::HasScene(SceneNames::MENU) ? SceneNames::MENU : SceneNames::GAME_PLAY;
-    if (next != SceneNames::MENU) Log::Info("GameOver: no menu scene in this build; starting a new game instead");
-    Image* cover = m ? m->blackOut : nullptr;
-    if (!cover) {
-        SceneManager::LoadScene(next);
-        return;
-    }
-    cover->gameObject().SetActive(true);
-    DOFade(cover, 1.0f, 0.5f)->OnComplete([next] { SceneManager::LoadScene(next); });
+    FadeToScene(m ? m->blackOut : nullptr, SceneNames::MENU);
 }
 
 void GameOver::RankButton() { Log::Info("GameOver: the leaderboard is not available in this build"); }
 
-void GameOver::RateButton() { Log::Info("GameOver: rating is not available in this build"); }
+void GameOver::RateButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
+}
 
-void GameOver::ShareButton() { Log::Info("GameOver: sharing is not available in this build"); }
+void GameOver::ShareButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);
+}

@@ -4,10 +4,10 @@
 
 #include "board/Data.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/TweenEngine.h"
+#include "screens/Setting.h"
 #include "store/PlayerPrefs.h"
 
 GamePlayUI* GamePlayUI::instance = nullptr;
@@ -36,14 +36,15 @@ void GamePlayUI::SetBest(int target) {
 }
 
 void GamePlayUI::ResetScore() {
-    bestScore = Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0);
+    bestScore = Data::ReadBestScore();
     SetScore(0);
     SetBest(bestScore);
 }
 
 void GamePlayUI::SettingClick() {
     if (Data::isPauseGame || Data::isPlayEffect) return;
-    // The settings pop-up is not part of this build yet; opening nothing must not leave the
-    // game paused, so the flags are set only when there is a pop-up to open.
-    Log::Info("hhh SettingClick: no settings pop-up in this scene");
+    Data::isPlayEffect = true;
+    Data::idPopup = 1;
+    Data::isPauseGame = true;
+    if (Setting::instance) Setting::instance->SetActive(true);
 }

@@ -14,6 +14,7 @@
 #include "platform/time/TweenEngine.h"
 #include "presentation/Pop.h"
 #include "screens/GameOver.h"
+#include "share/ShareNativeManager.h"
 
 HighScore* HighScore::instance = nullptr;
 
@@ -79,4 +80,6 @@ void HighScore::SetActive(bool isActive, int best) {
 
 void HighScore::CloseButton() { SetActive(false, 0); }
 
-void HighScore::ShareButton() { Log::Info("HighScore: sharing is not available in this build"); }
+void HighScore::ShareButton() {
+    if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(true);
+}

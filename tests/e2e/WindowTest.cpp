@@ -18,62 +18,17 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sdl/SdlImage.h"
+#include "support/Desktop.h"
 #include "support/TestGame.h"
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
-/// An Xvfb server on a free display number, stopped with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        for (int n = 90 + static_cast<int>(getpid() % 200); n < 400; ++n) {
-            if (std::ifstream("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            pid = fork();
-            if (pid == 0) {
-                const std::string d = ":" + std::to_string(n);
-                execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            name = ":" + std::to_string(n);
-            for (int i = 0; i < 100; ++i) {
-                if (std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1 || DISPLAY=" + name +
-                                 " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0)
-                    return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string name;
-
-private:
-    pid_t pid = -1;
-};
-
-TEST(EndToEnd, WindowOpensAt9by16AndShowsTheFadingJewels) {
+TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
     if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     VirtualDisplay display;
     TempDir dir;
     const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
-    const std::string game = env + POLYGEM_BINARY + std::string(" --data-dir ") + dir.path() + " --scene Start --seconds 8 >" +
+    const std::string game = env + POLYGEM_BINARY + std::string(" --data-dir ") + dir.path() + " --scene Menu --seconds 8 >" +
                              dir.File("game.log") + " 2>&1 &";
     ASSERT_EQ(std::system(game.c_str()), 0);
 
@@ -84,7 +39,7 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheFadingJewels) {
     }
     ASSERT_FALSE(window.empty()) << "no window named Polygem";
     window.erase(window.find_last_not_of(" \n") + 1);
-    std::this_thread::sleep_for(std::chrono::seconds(4));  // the wave has finished
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // the menu has come in
 
     std::istringstream geometry(Capture(env + "xdotool getwindowgeometry --shell " + window));
     int width = 0, height = 0;
@@ -99,14 +54,15 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheFadingJewels) {
     ASSERT_EQ(std::system((env + "import -window " + window + " " + png + " 2>/dev/null").c_str()), 0);
     auto shot = SdlImage::Load(png);
     ASSERT_TRUE(shot);
-    // Count strongly coloured pixels: the jewels. A blank or black window has none.
+    // Count strongly coloured pixels: the title, the mascot and the buttons. A blank or black
+    // window has none.
     int saturated = 0;
     for (size_t i = 0; i + 3 < shot->pixels.size(); i += 4) {
         const int r = shot->pixels[i], g = shot->pixels[i + 1], b = shot->pixels[i + 2];
         const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
         saturated += hi > 150 && hi - lo > 90;
     }
-    EXPECT_GT(saturated, shot->width * shot->height / 20) << "the jewels are on screen";
+    EXPECT_GT(saturated, shot->width * shot->height / 20) << "the menu is on screen";
 
     // Resizing refits; the game keeps running.
     std::system((env + "xdotool windowsize " + window + " 450 900").c_str());
@@ -120,7 +76,7 @@ TEST(EndToEnd, HeadlessScriptWritesScreenshotAndDump) {
     TempDir dir;
     std::ofstream(dir.File("s.txt")) << "wait 3\nscreenshot " << dir.File("shot.png") << "\ndump " << dir.File("state.json")
                                       << "\nquit\n";
-    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --scene Start --seed 3 --data-dir " + dir.path() + " --script " +
+    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --scene Menu --seed 3 --data-dir " + dir.path() + " --script " +
                             dir.File("s.txt") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto shot = SdlImage::Load(dir.File("shot.png"));
@@ -129,7 +85,7 @@ TEST(EndToEnd, HeadlessScriptWritesScreenshotAndDump) {
     std::ifstream dump(dir.File("state.json"));
     std::stringstream text;
     text << dump.rdbuf();
-    EXPECT_NE(text.str().find("\"scene\": \"Start\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"scene\": \"Menu\""), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\"frame\""), std::string::npos);
 }
 

@@ -174,6 +174,22 @@ TEST_F(LinesWorld, PlacementThatCompletesNothingScoresNothingAndShowsNothing) {
     EXPECT_TRUE(Cells::instance->IsActiveCell(3, 3));
 }
 
+TEST_F(LinesWorld, EveryCountOutsideOneToFourScoresAndPraisesAsFive) {
+    LoadBuilt(8);
+    struct Case {
+        int row, bonus;
+        const char* praise;
+    };
+    for (const Case& c : {Case{1, 72, ""}, Case{4, 864, "sound_amazing"}, Case{5, 1440, "sound_exilent"},
+                          Case{0, 1440, "sound_exilent"}, Case{-3, 1440, "sound_exilent"}}) {
+        SCOPED_TRACE(c.row);
+        LogCapture quiet;
+        Sounds();
+        EXPECT_EQ(Cells::instance->GetScore(c.row), c.bonus);
+        EXPECT_EQ(Sounds(), *c.praise ? std::vector<std::string>{c.praise} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(LinesWorld, DuringTheTutorialTheLabelStillShowsTheBonusAndPraisesOnce) {
     Data::countHelp = 2;
     LoadBuilt(8);

@@ -175,6 +175,25 @@ float CrownSd(Vec2 p) {
     return Union(d, SdRoundBox(p, {64, 100}, 44, 8, 4));
 }
 
+float PlaySd(Vec2 p) {
+    std::vector<Vec2> tri = {{44, 26}, {104, 64}, {44, 102}};
+    return SdPolygon(p, tri) - 5;
+}
+
+float PolicySd(Vec2 p) {
+    // A shield with a tick cut out of it.
+    std::vector<Vec2> shield = {{64, 16}, {104, 30}, {100, 70}, {64, 112}, {28, 70}, {24, 30}};
+    float d = SdPolygon(p, shield) - 3;
+    float tick = Union(SdSegment(p, {46, 64}, {60, 80}), SdSegment(p, {60, 80}, {86, 48})) - 6;
+    return Subtract(d, tick);
+}
+
+float ExitSd(Vec2 p) {
+    // The power symbol: a ring open at the top and a bar through the gap.
+    float ring = SdArc(p, {64, 68}, 36, 7, PI * 0.5f, PI * 0.78f);
+    return Union(ring, SdRoundBox(p, {64, 40}, 7, 26, 6));
+}
+
 // Dresses an icon glyph: shadow, outline, lit fill. `gold` gives a metal finish instead of white.
 void DressGlyph(Canvas& c, const Mask& glyph, bool gold) {
     Mask outline = Dilate(glyph, 3.5f);
@@ -208,6 +227,63 @@ Canvas IconOff(const Field& glyph, const Field& strike) {
     Mask s = Coverage(ICON, ICON, strike);
     Fill(c, Blur(Shift(s, 0, 3), 3), Rgba{0, 0, 0.05f, 0.4f});
     DressStrike(c, s);
+    return c;
+}
+
+// ---- A round glossy button face, 80 × 80 UI units. ----
+
+constexpr int ROUND_PX = 160;
+
+Canvas RoundButton(const ButtonColors& k) {
+    const float n = ROUND_PX;
+    const Vec2 ctr{n * 0.5f, n * 0.5f - 5};
+    const float r = n * 0.5f - 12, lip = 9;
+    Canvas c(ROUND_PX, ROUND_PX);
+    auto face = [&](Vec2 p) { return SdCircle(p, ctr, r); };
+    auto lower = [&](Vec2 p) { return SdCircle(p, ctr + Vec2{0, lip}, r); };
+    Mask faceM = Coverage(ROUND_PX, ROUND_PX, face);
+    Mask all = Max(faceM, Coverage(ROUND_PX, ROUND_PX, lower));
+    Mask outline = Dilate(all, 3);
+    DropShadow(c, outline, 0, 4, 5, Rgba{0, 0, 0.06f, 0.45f});
+    Fill(c, outline, Darken(k.lip, 0.45f));
+    Fill(c, all, k.lip);
+    Fill(c, faceM, [&](Vec2 p) {
+        float v = Clamp01((p.y - (ctr.y - r)) / (2 * r));
+        Rgba col = v < 0.5f ? Mix(k.light, k.base, v * 2) : Mix(k.base, k.dark, (v - 0.5f) * 2);
+        return Lighten(col, 0.3f * (1 - Smoothstep(1.0f, 5.0f, -face(p))) * Clamp01(1.2f - v * 2));
+    });
+    Mask gloss = Coverage(ROUND_PX, ROUND_PX, [&](Vec2 p) { return SdEllipse(p, ctr + Vec2{0, -r * 0.48f}, r * 0.62f, r * 0.32f); });
+    Fill(c, gloss, [&](Vec2 p) { return Rgba{1, 1, 1, Lerp(0.5f, 0.06f, Clamp01((p.y - (ctr.y - r * 0.8f)) / (r * 0.6f)))}; });
+    return c;
+}
+
+// ---- A sliding switch, 75 × 38 UI units: on (green, knob right) or off (grey, knob left). ----
+
+constexpr int SWITCH_W = 200, SWITCH_H = 100;
+
+Canvas Switch(bool on) {
+    Canvas c(SWITCH_W, SWITCH_H);
+    const Vec2 ctr{SWITCH_W * 0.5f, SWITCH_H * 0.5f};
+    const float hw = SWITCH_W * 0.5f - 10, hh = SWITCH_H * 0.5f - 12;
+    auto track = [&](Vec2 p) { return SdRoundBox(p, ctr, hw, hh, hh); };
+    Mask trackM = Coverage(SWITCH_W, SWITCH_H, track);
+    DropShadow(c, Dilate(trackM, 3), 0, 3, 4, Rgba{0, 0, 0.05f, 0.45f});
+    Fill(c, Dilate(trackM, 3), on ? Hex(0x0f4a1e) : Hex(0x2a2640));
+    const Rgba top = on ? Hex(0x3fae3a) : Hex(0x5b5872), bottom = on ? Hex(0x7be36a) : Hex(0x8a87a0);
+    Fill(c, trackM, [&](Vec2 p) {
+        // A sunken track: darker along its top edge.
+        float v = Clamp01((p.y - (ctr.y - hh)) / (2 * hh));
+        return Darken(Mix(top, bottom, v), 0.3f * (1 - Smoothstep(0.0f, 10.0f, -track(p))) * (1 - v));
+    });
+    const float kr = hh - 5;
+    const Vec2 knob{on ? ctr.x + hw - hh : ctr.x - hw + hh, ctr.y};
+    Mask knobM = Coverage(SWITCH_W, SWITCH_H, [&](Vec2 p) { return SdCircle(p, knob, kr); });
+    DropShadow(c, knobM, 0, 3, 3, Rgba{0, 0, 0.05f, 0.5f});
+    Bevel bevel;
+    bevel.width = 6;
+    bevel.strength = 0.35f;
+    bevel.gloss = 0.7f;
+    Emboss(c, knobM, VerticalGradient(knob.y - kr, Hex(0xffffff), knob.y + kr, Hex(0xd8d4ec)), bevel);
     return c;
 }
 
@@ -272,6 +348,15 @@ void AddUiSprites(SpriteWriter& out) {
     out.AddSliced("button_green", [green] { return Button(green); }, BUTTON_SIDE, BUTTON_SIDE, BUTTON_TOP, BUTTON_BOTTOM);
     out.AddSliced("button_blue", [blue] { return Button(blue); }, BUTTON_SIDE, BUTTON_SIDE, BUTTON_TOP, BUTTON_BOTTOM);
     out.AddSliced("button_orange", [orange] { return Button(orange); }, BUTTON_SIDE, BUTTON_SIDE, BUTTON_TOP, BUTTON_BOTTOM);
+    const ButtonColors red{Hex(0xffa08e), Hex(0xf0443a), Hex(0xb81e1e), Hex(0x7a1010)};
+    out.AddSliced("button_red", [red] { return Button(red); }, BUTTON_SIDE, BUTTON_SIDE, BUTTON_TOP, BUTTON_BOTTOM);
+    const ButtonColors violet{Hex(0xc9b8ff), Hex(0x7d5cf0), Hex(0x4b2fc0), Hex(0x2e1a86)};
+    out.Add("button_round", [violet] { return RoundButton(violet); });
+    out.Add("switch_on", [] { return Switch(true); });
+    out.Add("switch_off", [] { return Switch(false); });
+    out.Add("icon_play", [] { return Icon(PlaySd); });
+    out.Add("icon_policy", [] { return Icon(PolicySd); });
+    out.Add("icon_exit", [] { return Icon(ExitSd); });
     out.AddSliced("panel", Panel, PANEL_BORDER, PANEL_BORDER, PANEL_BORDER, PANEL_BORDER);
     out.Add("icon_settings", [] { return Icon(GearSd); });
     out.Add("icon_home", [] { return Icon(HomeSd); });

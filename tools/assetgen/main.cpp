@@ -15,6 +15,7 @@
 #include "Items.h"
 #include "Jewels.h"
 #include "Jobs.h"
+#include "MenuArt.h"
 #include "Music.h"
 #include "Sounds.h"
 #include "SpriteWriter.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     AddItemSprites(writer);
     AddBannerSprites(writer, font);
     AddUiSprites(writer);
+    AddMenuSprites(writer, font);
 
     // Longest jobs first (the music loops, then the board art at the head of the sprites), so
     // they are not left running alone at the end.

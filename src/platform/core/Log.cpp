@@ -8,10 +8,11 @@ namespace {
 std::mutex mutex;
 Sink sink;
 bool echo = true;
+Level echoLevel = Level::Warning;
 
 void Write(Level level, std::string_view line) {
     std::lock_guard lock(mutex);
-    if (echo) {
+    if (echo && level >= echoLevel) {
         const char* prefix = level == Level::Error ? "E " : level == Level::Warning ? "W " : "I ";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
     }
@@ -33,6 +34,11 @@ Sink SetSink(Sink next) {
 void SetEcho(bool on) {
     std::lock_guard lock(mutex);
     echo = on;
+}
+
+void SetEchoLevel(Level level) {
+    std::lock_guard lock(mutex);
+    echoLevel = level;
 }
 
 }  // namespace Log

@@ -19,5 +19,8 @@ void Error(std::string_view line);
 Sink SetSink(Sink sink);
 /// When false, lines are not printed to standard error (the sink still sees them).
 void SetEcho(bool echo);
+/// The least level printed to standard error; Warning by default, so a player's console shows
+/// only what went wrong. The sink sees every line whatever the level.
+void SetEchoLevel(Level level);
 
 }  // namespace Log

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Backend.h"
+#include "platform/share/ScreenCapture.h"
 
 namespace SdlImage {
 
@@ -35,10 +36,15 @@ std::shared_ptr<Bitmap> Load(const std::string& path) {
 
 }  // namespace SdlImage
 
-bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_ABGR8888);
+namespace {
+/// Writes rows of `bytesPerPixel`-byte pixels in `format` as a PNG file.
+bool SavePixelsPng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height,
+                   int bytesPerPixel, Uint32 format) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel))
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width, height,
+                                                              bytesPerPixel * 8, width * bytesPerPixel, format);
     if (!surface) {
         Log::Error(std::string("PNG surface failed: ") + SDL_GetError());
         return false;
@@ -47,4 +53,13 @@ bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int
     if (!ok) Log::Error("Writing " + path + " failed: " + IMG_GetError());
     SDL_FreeSurface(surface);
     return ok;
+}
+}  // namespace
+
+bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
+    return SavePixelsPng(path, rgba, width, height, 4, SDL_PIXELFORMAT_ABGR8888);
+}
+
+bool SavePngRgb(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height) {
+    return SavePixelsPng(path, rgb, width, height, 3, SDL_PIXELFORMAT_RGB24);
 }

@@ -36,15 +36,16 @@ using Utilities::PlayerPrefs;
 
 class PopupTest : public ::testing::Test {
 protected:
-    /// Opens mode `mode` (or a scene) on the shared data folder and waits until the game is ready.
-    void Start(int mode, const char* scene = "") {
+    /// Opens mode `mode` (or a scene) on the shared data folder and, with `ready`, waits until
+    /// the game is on the board.
+    void Start(int mode, const char* scene = "", bool ready = true) {
         game.reset();
         Options o;
         o.mode = mode;
         o.scene = scene;
         o.dataDir = dir.path();
         game = std::make_unique<TestGame>(o);
-        if (mode > 0) game->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.1);
+        if (mode > 0 && ready) game->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.1);
         SoundManager::TakePlayed();
     }
     void Advance(double s) { game->Advance(s); }
@@ -75,6 +76,16 @@ protected:
 };
 
 TEST_F(PopupTest, TheHeaderGearTakesAFingerOpensTheSettingsAndPausesTheGame) {
+    // During the intro it bounces but opens nothing: the game's start would reset the flags
+    // under the open pop-up.
+    Start(10, "", false);
+    Advance(1.0);
+    ASSERT_TRUE(game->Press("ButtonSetting"));
+    Advance(0.5);
+    EXPECT_FALSE(Setting::instance->IsOpen());
+    game->Key(KeyCode::Escape);
+    EXPECT_FALSE(Setting::instance->IsOpen());
+
     Start(10);
     GameObject* gear = Locate::Object("ButtonSetting");
     ASSERT_NE(gear, nullptr);
@@ -115,13 +126,13 @@ TEST_F(PopupTest, TheHeaderGearTakesAFingerOpensTheSettingsAndPausesTheGame) {
 }
 
 TEST_F(PopupTest, TheBackKeyOfThePlaySceneActsOnThePopupOnTop) {
-    enum class After { SettingsOpen, Nothing, Replayed, Declined, GameOverOnTop, Closed };
+    enum class After { SettingsOpen, Nothing, Replayed, Declined, GameOverOnTop, Closed, LeaderBoardClosed };
     const struct {
         int idPopup;
         After after;
     } cases[] = {
         {0, After::SettingsOpen}, {-1, After::SettingsOpen}, {12, After::SettingsOpen}, {1, After::Closed},
-        {2, After::Replayed},     {3, After::Nothing},       {4, After::Nothing},       {5, After::Nothing},
+        {2, After::Replayed},     {3, After::LeaderBoardClosed}, {4, After::LeaderBoardClosed}, {5, After::LeaderBoardClosed},
         {6, After::Nothing},      {7, After::Declined},      {8, After::Nothing},       {9, After::Nothing},
         {10, After::GameOverOnTop}, {11, After::Closed},
     };
@@ -149,6 +160,12 @@ TEST_F(PopupTest, TheBackKeyOfThePlaySceneActsOnThePopupOnTop) {
             case After::Nothing:
                 EXPECT_FALSE(Setting::instance->IsOpen());
                 EXPECT_EQ(Data::idPopup, c.idPopup);
+                break;
+            case After::LeaderBoardClosed:
+                // Set here without opening the leaderboard: closing it or its notice restores the
+                // id at the opening (0); closing the rename controls gives the panel's id back.
+                EXPECT_FALSE(Setting::instance->IsOpen());
+                EXPECT_EQ(Data::idPopup, c.idPopup == 5 ? 3 : 0);
                 break;
             case After::Replayed:
                 EXPECT_FALSE(Data::isGameOver);

@@ -329,6 +329,41 @@ TEST_F(EndOfGameTest, AnEmptyReviveSquareFinishesAtOnce) {
     EXPECT_EQ(EmptyCells(), 64);
 }
 
+TEST_F(EndOfGameTest, TheBackKeyClosesTheAdvertisementOnTopAndNothingUnderIt) {
+    Start(8, true);
+    m->bestScore = 100;
+    // The interstitial over the game-over screen: back closes it, the screen under it stays.
+    m->SetScore(20);
+    m->GameOverFunction();
+    Advance(3.2);
+    ASSERT_TRUE(GameOver::instance->IsOpen());
+    ASSERT_NE(Interstitial(), nullptr);
+    Input::FeedKeyDown(KeyCode::Escape);
+    Advance(0.5);
+    EXPECT_EQ(Interstitial(), nullptr);
+    EXPECT_TRUE(GameOver::instance->IsOpen()) << "no new game starts behind the advertisement";
+    EXPECT_EQ(Data::idPopup, 2);
+    EXPECT_EQ(m->score, 20);
+    // With the page gone, back reaches the game-over screen again: a new game.
+    Input::FeedKeyDown(KeyCode::Escape);
+    Advance(2);
+    EXPECT_EQ(m->score, 0);
+    Advance(2);
+
+    // The video: back is its close control, so closing it early ends the game; the revive
+    // offer under it does not hear the key.
+    Stick();
+    Press("SaveMeOK");
+    Advance(3);
+    ASSERT_NE(Video(), nullptr);
+    Input::FeedKeyDown(KeyCode::Escape);
+    Advance(0.1);
+    EXPECT_EQ(Video(), nullptr);
+    Advance(0.35);
+    EXPECT_TRUE(Data::isPauseGame) << "the end sequence runs";
+    EXPECT_FALSE(Data::isShowInterstitial);
+}
+
 TEST_F(EndOfGameTest, AVideoClosedEarlyEndsTheGameWithNoInterstitial) {
     Start(8, true);
     m->bestScore = 100;  // no new best: the game-over screen applies the advertisement rule

@@ -19,6 +19,10 @@ public:
     ~Canvas() override;
     Vec2 referenceResolution{720, 1280};  ///< Design units.
     int sortingOrder = 0;                 ///< Negative: drawn before the world.
+    /// When set, the back key goes to the topmost active canvas that has one (highest
+    /// sortingOrder, the later one on a tie) and nothing else sees it in that frame: a page
+    /// drawn over everything takes the key as an app's own full-screen page does on a phone.
+    std::function<void()> onBackKey;
 
     /// Pixels per canvas unit for the current screen.
     float ScaleFactor() const;

@@ -9,6 +9,8 @@ POLYGEM_PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev nettle-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool imagemagick sox openbox wmctrl
+  emscripten dpkg-dev chromium
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
 )
 
 polygem_missing_packages() {

@@ -1,11 +1,12 @@
 #include "ads/AdClock.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <utility>
+
+#include "platform/core/Numbers.h"
 
 namespace {
 std::function<double()>& Source() {
@@ -65,16 +66,13 @@ std::string DateTimeText(double t) {
 }
 
 std::string ToText(double t) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, t);
-    return std::string(text, result.ptr);
+    return Numbers::ShortestText(t);
 }
 
 bool FromText(const std::string& text, double& out) {
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) return false;
-    out = value;
+    const std::optional<double> value = Numbers::ParseDouble(text);
+    if (!value || !std::isfinite(*value)) return false;
+    out = *value;
     return true;
 }
 

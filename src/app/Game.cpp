@@ -31,6 +31,9 @@
 #include "platform/share/NativeShare.h"
 #include "platform/share/RecordingShareSheet.h"
 #include "platform/share/ScreenCapture.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebBackend.h"
+#endif
 #include "platform/time/TweenEngine.h"
 #include "scenes/Scenes.h"
 
@@ -61,7 +64,12 @@ Game::Game(Options options) : opts(std::move(options)) {
         const double startedAt = AdClock::Now();
         AdClock::SetSource([startedAt] { return startedAt + Time::realtimeSinceStartup(); });
     } else {
+#ifdef __EMSCRIPTEN__
+        // The page hidden: the game goes to the background at once, as no frame runs then.
+        auto window = std::make_unique<WebBackend>(assets + "/Fonts", [this](bool paused) { SetPaused(paused); });
+#else
         auto window = std::make_unique<SdlWindowBackend>("Polygem", 450, 800, assets + "/Fonts");
+#endif
         if (!window->Ok()) {
             Log::Error("No window could be opened; run with --headless");
             return;
@@ -163,24 +171,38 @@ bool Game::Screenshot(const std::string& path) {
 
 int Game::Run() {
     if (!ok) return 1;
-    double previous = platform->Now();
-    while (!quitRequested) {
-        if (platform->IsHeadless()) {
-            Frame(FRAME);
-        } else {
-            const double now = platform->Now();
-            Frame(static_cast<float>(now - previous));
-            previous = now;
-            platform->WaitForNextFrame(now);
-        }
-        const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
-        if (opts.seconds >= 0 && elapsed >= opts.seconds) break;
-        if (script && script->Finished() && (platform->IsHeadless() || script->QuitRequested())) break;
-        if (platform->IsHeadless() && !script && opts.seconds < 0 && !opts.autoplay) {
-            Log::Info("Headless run without --script, --seconds or --autoplay: running 10 s of game time");
-            opts.seconds = 10;
-        }
+    // The backend owns the loop: a plain loop on the desktop, the browser's animation frames on
+    // the web (where Run does not return).
+    platform->RunLoop([this] {
+        if (Step()) return true;
+        exitCode = Finish();
+        return false;
+    });
+    return exitCode;
+}
+
+bool Game::Step() {
+    if (quitRequested) return false;
+    if (platform->IsHeadless()) {
+        Frame(FRAME);
+    } else {
+        const double now = platform->Now();
+        if (previousFrameStart < 0) previousFrameStart = now - FRAME;
+        Frame(static_cast<float>(now - previousFrameStart));
+        previousFrameStart = now;
+        platform->WaitForNextFrame(now);
     }
+    const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
+    if (opts.seconds >= 0 && elapsed >= opts.seconds) return false;
+    if (script && script->Finished() && (platform->IsHeadless() || script->QuitRequested())) return false;
+    if (platform->IsHeadless() && !script && opts.seconds < 0 && !opts.autoplay) {
+        Log::Info("Headless run without --script, --seconds or --autoplay: running 10 s of game time");
+        opts.seconds = 10;
+    }
+    return !quitRequested;
+}
+
+int Game::Finish() {
     if (AutoPlayer* player = autoPlayer.Get())
         for (const auto& g : player->Summary()) std::printf("%s\n", AutoPlayer::Line(g).c_str());
     std::fflush(stdout);

@@ -22,6 +22,10 @@ public:
     bool Ok() const { return ok; }
     /// Runs until quit, the script's end (headless) or --seconds; returns the exit code.
     int Run();
+    /// One pass of the loop: a frame on the clock of the backend; false when the run is over.
+    bool Step();
+    /// Ends a run: prints the built-in player's games, writes the --screenshot; the exit code.
+    int Finish();
     /// Runs one frame of `realSeconds`: input, updates, timers, tweens, web replies,
     /// destruction, scene change, drawing.
     void Frame(float realSeconds);
@@ -49,6 +53,11 @@ private:
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
+<<<<<<< HEAD
+    double previousFrameStart = -1;  ///< Backend clock at the last frame; -1 before the first.
+    int exitCode = 0;
+=======
     bool inBackground = false;  ///< The last pause notification said "to the background".
+>>>>>>> main
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
 };

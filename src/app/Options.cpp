@@ -1,21 +1,16 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/core/Numbers.h"
 
 namespace {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-    if constexpr (std::is_floating_point_v<T>) {
-        char* end = nullptr;
-        const std::string s(text);
-        out = static_cast<T>(std::strtod(s.c_str(), &end));
-        return end && *end == '\0' && !s.empty();
-    } else {
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && ptr == text.data() + text.size();
-    }
+    const std::optional<T> number = Numbers::Parse<T>(text);
+    if (number) out = *number;
+    return number.has_value();
 }
 }  // namespace
 

@@ -1,9 +1,9 @@
 // The preference text: entries, escaping, value kinds and their text forms, and the cipher of
 // the enciphered variant. Part of Utilities::PlayerPrefs (see PlayerPrefs.h).
-#include <charconv>
 #include <type_traits>
 
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
 #include "platform/crypto/Crypto.h"
 #include "store/PlayerPrefs.h"
 
@@ -32,16 +32,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return result.append(text, start, std::string::npos);
 }
 
-/// Parses the whole text as a number of type T in the invariant form ("." as decimal point).
-template <class T>
-std::optional<T> ParseNumber(std::string_view text) {
-    T number{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return number;
-}
-
 std::optional<bool> ParseBool(std::string_view text) {
     auto equalsIgnoringCase = [text](std::string_view word) {
         if (text.size() != word.size()) return false;
@@ -53,14 +43,6 @@ std::optional<bool> ParseBool(std::string_view text) {
     if (equalsIgnoringCase("true")) return true;
     if (equalsIgnoringCase("false")) return false;
     return std::nullopt;
-}
-
-/// Shortest text that reads back to the same number, "." as decimal point.
-template <class T>
-std::string FloatText(T number) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
 }
 
 std::string_view KeyBytes(const std::array<std::uint8_t, 8>& key) {
@@ -141,11 +123,11 @@ std::optional<PlayerPrefs::Value> PlayerPrefs::GetTypeValue(const std::string& t
         return Value(std::in_place_type<T>, *parsed);
     };
     if (typeName == "System.String") return Value(std::in_place_type<std::string>, value);
-    if (typeName == "System.Int32") return make(ParseNumber<std::int32_t>(value));
+    if (typeName == "System.Int32") return make(Numbers::Parse<std::int32_t>(value));
     if (typeName == "System.Boolean") return make(ParseBool(value));
-    if (typeName == "System.Single") return make(ParseNumber<float>(value));
-    if (typeName == "System.Int64") return make(ParseNumber<std::int64_t>(value));
-    if (typeName == "System.Double") return make(ParseNumber<double>(value));
+    if (typeName == "System.Single") return make(Numbers::Parse<float>(value));
+    if (typeName == "System.Int64") return make(Numbers::Parse<std::int64_t>(value));
+    if (typeName == "System.Double") return make(Numbers::Parse<double>(value));
     Log::Error("Unsupported type: " + typeName);
     return Value(std::in_place_type<Unsupported>, Unsupported{value, typeName});
 }
@@ -156,7 +138,7 @@ std::string PlayerPrefs::TextForm(const Value& value) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::string>) return v;
             else if constexpr (std::is_same_v<T, bool>) return v ? "True" : "False";
-            else if constexpr (std::is_floating_point_v<T>) return FloatText(v);
+            else if constexpr (std::is_floating_point_v<T>) return Numbers::ShortestText(v);
             else if constexpr (std::is_integral_v<T>) return std::to_string(v);
             else return v.text;
         },

@@ -1,9 +1,9 @@
 #include "store/PlayerPrefsReport.h"
 
-#include <charconv>
 #include <cmath>
 #include <type_traits>
 
+#include "platform/core/Numbers.h"
 #include "platform/io/DeviceId.h"
 #include "platform/io/Json.h"
 #include "platform/io/Paths.h"
@@ -18,7 +18,9 @@ std::string PlayerPrefsReport() {
                                PlayerPrefs::MakeStoreKey(deviceId.value_or("")));
 
     Json::Value entries = Json::Value::object();
-    for (const auto& [key, value] : content.table) {
+    for (const auto& entry : content.table) {
+        const auto& key = entry.first;
+        const auto& value = entry.second;  // a plain name: older compilers cannot capture a binding
         Json::Value json = std::visit(
             [&value](const auto& v) -> Json::Value {
                 using T = std::decay_t<decltype(v)>;
@@ -27,8 +29,7 @@ std::string PlayerPrefsReport() {
                 } else if constexpr (std::is_floating_point_v<T>) {
                     // Through the stored text, so 0.1f shows as 0.1; JSON has no infinity or NaN.
                     const std::string text = PlayerPrefs::TextForm(value);
-                    double number = 0;
-                    std::from_chars(text.data(), text.data() + text.size(), number);
+                    const double number = Numbers::ParseDouble(text).value_or(0.0);
                     return std::isfinite(v) ? Json::Value(number) : Json::Value(text);
                 } else {
                     return v;

@@ -24,8 +24,13 @@ void RemoteConfig::Stop() {
 }
 
 void RemoteConfig::Spawn(std::function<void()> work) {
+#if POLYGEM_NO_THREADS
+    // A build without threads (the browser's) does the work at once, on the caller's thread.
+    work();
+#else
     std::lock_guard lock(mutex);
     workers.emplace_back(std::move(work));
+#endif
 }
 
 void RemoteConfig::WaitForPending() {

@@ -8,7 +8,8 @@
 
 /// The remote configuration service. Its "server" is the JSON object in `file` (in the data
 /// folder): boolean values by key. The dependency check and the fetch are asynchronous and run
-/// their continuations on a worker thread; values are guarded, so any thread may read them.
+/// their continuations on a worker thread (in a build without threads, at once on the caller's);
+/// values are guarded, so any thread may read them.
 class RemoteConfig {
 public:
     enum class DependencyStatus { Available, UnavailableOther };

@@ -1,12 +1,12 @@
 #include "platform/io/BuildSettings.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
 #include "platform/io/Paths.h"
@@ -56,16 +56,6 @@ std::optional<std::string> Find(const std::string& key) {
     return found->second;
 }
 
-/// Parses the whole text as a number of type T, independent of the locale.
-template <class T>
-std::optional<T> ParseNumber(const std::string& text) {
-    T number{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return number;
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -87,14 +77,14 @@ std::string GetString(const std::string& key, const std::string& defaultValue) {
 float GetFloat(const std::string& key, float defaultValue) {
     const std::optional<std::string> text = Find(key);
     if (!text) return defaultValue;
-    if (const std::optional<float> number = ParseNumber<float>(*text)) return *number;
+    if (const std::optional<float> number = Numbers::Parse<float>(*text)) return *number;
     return Fallback(key, "a number", defaultValue);
 }
 
 int GetInt(const std::string& key, int defaultValue) {
     const std::optional<std::string> text = Find(key);
     if (!text) return defaultValue;
-    if (const std::optional<int> number = ParseNumber<int>(*text)) return *number;
+    if (const std::optional<int> number = Numbers::Parse<int>(*text)) return *number;
     return Fallback(key, "a whole number", defaultValue);
 }
 

@@ -12,6 +12,12 @@
 namespace Files {
 namespace {
 
+std::function<void()> changeListener;
+
+void Changed() {
+    if (changeListener) changeListener();
+}
+
 std::string FolderOf(const std::string& path) {
     std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? "." : folder;
@@ -77,19 +83,24 @@ bool WriteAtomic(const std::string& path, std::string_view text, std::string* er
     // The new file is complete under its name; a failed folder sync can only mean the rename
     // is not yet durable, and the old complete file would then come back.
     SyncFolder(path);
+    Changed();
     return true;
 }
 
 bool Delete(const std::string& path) {
     if (std::remove(path.c_str()) != 0) return errno == ENOENT;
     SyncFolder(path);
+    Changed();
     return true;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     SyncFolder(to);
+    Changed();
     return true;
 }
+
+void SetChangeListener(std::function<void()> listener) { changeListener = std::move(listener); }
 
 }  // namespace Files

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,8 @@ bool WriteAtomic(const std::string& path, std::string_view text, std::string* er
 bool Delete(const std::string& path);
 /// Renames the file, replacing any file at the destination, and syncs the folder; true on success.
 bool Rename(const std::string& from, const std::string& to);
+/// Runs after every write, deletion or rename that succeeded (the browser then copies the data
+/// folder to its persistent storage). An empty function removes it.
+void SetChangeListener(std::function<void()> listener);
 
 }  // namespace Files

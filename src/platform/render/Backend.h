@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     virtual void WaitForNextFrame(double frameStartSeconds) = 0;
     /// Seconds of a monotonic real clock (the frame loop's only clock).
     virtual double Now() const = 0;
+    /// Calls `step` once a frame until it returns false. A browser calls it from its animation
+    /// frames instead and this never returns, so `step` must own everything it needs.
+    virtual void RunLoop(const std::function<bool()>& step) {
+        while (step()) {
+        }
+    }
 };
 
 /// Writes RGBA rows as a PNG file; false (logged) on failure.

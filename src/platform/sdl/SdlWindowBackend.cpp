@@ -86,6 +86,7 @@ BackendEvents SdlWindowBackend::PumpEvents() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (TakeEvent(e, out)) continue;
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
             case SDL_WINDOWEVENT:

@@ -6,10 +6,11 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 class SdlGraphics;
 
 /// The desktop window: a resizable portrait window, its renderer, and OS input.
-class SdlWindowBackend final : public Backend {
+class SdlWindowBackend : public Backend {
 public:
     /// Opens the window; check Ok() afterwards. `fontFolder` is passed to the graphics.
     SdlWindowBackend(const std::string& title, int width, int height, const std::string& fontFolder);
@@ -22,6 +23,15 @@ public:
     bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     void WaitForNextFrame(double frameStartSeconds) override;
     double Now() const override;
+
+protected:
+    /// First look at each OS event; true when the event was taken and the default handling is
+    /// skipped. The browser backend reads touch and page visibility its own way.
+    virtual bool TakeEvent(const SDL_Event& event, BackendEvents& events) {
+        (void)event;
+        (void)events;
+        return false;
+    }
 
 private:
     SDL_Window* window = nullptr;

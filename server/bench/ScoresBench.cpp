@@ -1,0 +1,218 @@
+// Load bench of polygem-scores: fills a store with generated players, serves it over HTTPS on
+// 127.0.0.1 and measures addcol and updatename from keep-alive clients, bounded in time and in
+// count. Also times the store's AddScore alone, without HTTP and TLS.
+//
+//   polygem_scores_bench [--players N] [--seconds S] [--clients C] [--postgres CONNINFO] [--sqlite-only]
+//
+// server/tools/bench.sh builds a release tree, starts a PostgreSQL in a temporary folder and runs it.
+#include <httplib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Certificates.h"
+#include "PostgresConnection.h"
+#include "ScoreServer.h"
+#include "ScoreStore.h"
+#include "Signature.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* KEY = "00112233445566778899aabbccddeeff";
+constexpr size_t MAX_REQUESTS_PER_CLIENT = 200000;
+
+struct Options {
+    int64_t players = 1000000;
+    double seconds = 5;
+    int clients = 4;
+    std::string postgres;
+};
+
+struct Figures {
+    size_t count = 0;
+    size_t failures = 0;
+    double seconds = 0;
+    std::vector<double> millis;
+};
+
+void Print(const std::string& what, Figures& figures) {
+    std::sort(figures.millis.begin(), figures.millis.end());
+    auto at = [&](double q) {
+        if (figures.millis.empty()) return 0.0;
+        return figures.millis[std::min(figures.millis.size() - 1, static_cast<size_t>(q * figures.millis.size()))];
+    };
+    std::printf("  %-34s %8zu req %7.0f req/s   p50 %6.3f  p95 %6.3f  p99 %6.3f  max %7.3f ms%s\n", what.c_str(),
+                figures.count, figures.count / figures.seconds, at(0.50), at(0.95), at(0.99),
+                figures.millis.empty() ? 0.0 : figures.millis.back(),
+                figures.failures ? ("  (" + std::to_string(figures.failures) + " failed)").c_str() : "");
+    std::fflush(stdout);
+}
+
+/// Runs `request(client, random)` from `clients` threads until the time or the count runs out.
+template <typename Request>
+Figures Measure(int clients, double seconds, Request request) {
+    Figures all;
+    std::vector<Figures> each(clients);
+    std::vector<std::thread> threads;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            std::mt19937_64 random(1234 + c);
+            Figures& mine = each[c];
+            auto state = request.Open();
+            while (Clock::now() < end && mine.count < MAX_REQUESTS_PER_CLIENT) {
+                const Clock::time_point before = Clock::now();
+                const bool ok = request.Send(state, random, c);
+                mine.millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+                ++mine.count;
+                if (!ok) ++mine.failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (Figures& f : each) {
+        all.count += f.count;
+        all.failures += f.failures;
+        all.millis.insert(all.millis.end(), f.millis.begin(), f.millis.end());
+    }
+    return all;
+}
+
+std::string Escape(const std::string& value) { return httplib::detail::encode_query_param(value); }
+
+/// Requests of the game over one keep-alive TLS connection per client, the CA verified.
+struct HttpRequests {
+    int port;
+    std::string ca;
+    int64_t players;
+    bool rename;
+
+    std::unique_ptr<httplib::SSLClient> Open() const {
+        auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+        client->set_ca_cert_path(ca.c_str());
+        client->enable_server_certificate_verification(true);
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+        return client;
+    }
+    bool Send(std::unique_ptr<httplib::SSLClient>& client, std::mt19937_64& random, int c) const {
+        // Mostly known players, some new ones; scores often lower than the stored best.
+        const bool known = random() % 10 != 0;
+        const std::string device = known ? "gen-" + std::to_string(1 + random() % players)
+                                         : "new-" + std::to_string(c) + "-" + std::to_string(random());
+        const std::string name = "Bench ü&" + std::to_string(random() % 1000);
+        std::string path;
+        if (rename) {
+            path = "/updatename?device_id=" + Escape(device) + "&player_name=" + Escape(name) +
+                   "&hash=" + Signature::Md5Hex(device + name + KEY);
+        } else {
+            const std::string score = std::to_string((random() % 1000) * (random() % 100));
+            path = "/addcol?device_id=" + Escape(device) + "&score=" + score + "&player_name=" + Escape(name) +
+                   "&hash=" + Signature::Md5Hex(device + score + name + KEY);
+        }
+        const httplib::Result result = client->Get(path.c_str());
+        return result && (result->status == 200 || (rename && !known && result->status == 404));
+    }
+};
+
+/// AddScore on the store itself.
+struct StoreRequests {
+    ScoreStore& store;
+    int64_t players;
+    int Open() const { return 0; }
+    bool Send(int&, std::mt19937_64& random, int) const {
+        const std::string device = "gen-" + std::to_string(1 + random() % players);
+        store.AddScore(device, static_cast<int64_t>((random() % 1000) * (random() % 100)), "Direct", 50);
+        return true;
+    }
+};
+
+void RunStore(const std::string& label, const ServerSettings& base, const Options& options, const std::string& folder) {
+    std::printf("%s, %lld players\n", label.c_str(), static_cast<long long>(options.players));
+    ServerSettings settings = base;
+    settings.key = KEY;
+    settings.port = 0;
+    settings.threads = std::max(options.clients, 4);
+    auto store = ScoreStore::Open(settings);
+    const Clock::time_point fillStart = Clock::now();
+    store->AddGeneratedPlayers(options.players - store->CountPlayers());
+    std::printf("  filled in %.1f s\n", std::chrono::duration<double>(Clock::now() - fillStart).count());
+
+    Figures direct = Measure(1, options.seconds / 2, StoreRequests{*store, options.players});
+    Print("store AddScore (no HTTP), 1 thread", direct);
+
+    std::string error;
+    const std::optional<CertificateFiles> certs = EnsureLocalCertificates(folder + "/certs", error);
+    ScoreServer server(settings, *store);
+    if (!certs || !server.Bind(certs->cert, certs->key, error)) {
+        std::printf("  cannot start the server: %s\n", error.c_str());
+        return;
+    }
+    std::thread serving([&] { server.Run(); });
+    for (const bool rename : {false, true}) {
+        const char* name = rename ? "updatename" : "addcol";
+        for (const int clients : {1, options.clients}) {
+            Figures figures = Measure(clients, options.seconds, HttpRequests{server.Port(), certs->ca, options.players, rename});
+            Print(std::string(name) + ", " + std::to_string(clients) + " client" + (clients > 1 ? "s" : ""), figures);
+        }
+    }
+    server.Stop();
+    serving.join();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool sqliteOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--players" && hasValue) {
+            options.players = std::max<int64_t>(1, std::stoll(argv[++i]));
+        } else if (arg == "--seconds" && hasValue) {
+            options.seconds = std::clamp(std::stod(argv[++i]), 0.1, 60.0);
+        } else if (arg == "--clients" && hasValue) {
+            options.clients = std::clamp(std::stoi(argv[++i]), 1, 64);
+        } else if (arg == "--postgres" && hasValue) {
+            options.postgres = argv[++i];
+        } else if (arg == "--sqlite-only") {
+            sqliteOnly = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--players N] [--seconds S] [--clients C] [--postgres CONNINFO] [--sqlite-only]\n", argv[0]);
+            return 2;
+        }
+    }
+    const std::string folder = (std::filesystem::temp_directory_path() / ("polygem-scores-bench-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::printf("polygem-scores bench: %.1f s per run, at most %zu requests per client, 127.0.0.1 only\n", options.seconds,
+                MAX_REQUESTS_PER_CLIENT);
+    ServerSettings sqlite;
+    sqlite.dataDir = folder;
+    sqlite.database = "sqlite:" + folder + "/bench.sqlite3";
+    RunStore("SQLite (WAL)", sqlite, options, folder);
+    if (!sqliteOnly && !options.postgres.empty()) {
+        const std::string schema = "bench_" + std::to_string(getpid());
+        PostgresConnection(options.postgres).Execute("CREATE SCHEMA " + schema);
+        ServerSettings postgres;
+        postgres.dataDir = folder;
+        postgres.database = options.postgres + " options='-csearch_path=" + schema + "'";
+        RunStore("PostgreSQL", postgres, options, folder);
+        PostgresConnection(options.postgres).Execute("DROP SCHEMA " + schema + " CASCADE");
+    } else if (!sqliteOnly) {
+        std::printf("PostgreSQL skipped: no --postgres connection string\n");
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

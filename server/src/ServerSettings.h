@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Everything polygem-scores is told at start. Each value comes from its command-line option,
+/// else from its environment variable, else the default written here. The signing key is never
+/// a command-line option (it would show in `ps`): it comes from POLYGEM_SCORES_KEY or a file.
+struct ServerSettings {
+    /// Folder of the SQLite file, the generated certificates and the key file. Made with mode 0700.
+    std::string dataDir;
+    /// Address to listen on. Loopback unless the operator opens it up.
+    std::string host = "127.0.0.1";
+    /// TCP port; 0 picks a free one (printed at start).
+    int port = 47615;
+    /// Path prefix of the two endpoints, starting and ending with "/".
+    std::string basePath = "/";
+    /// Empty: SQLite in dataDir/scores.sqlite3. "sqlite:PATH": that SQLite file. Anything else:
+    /// a PostgreSQL connection string (URI or key=value); passwords belong in ~/.pgpass or PGPASSWORD.
+    std::string database;
+    /// Entries of the top list in each addcol reply.
+    int topCount = 50;
+    /// Longest accepted player name, in Unicode code points.
+    int nameMaxLength = 32;
+    /// Worker threads answering requests (and PostgreSQL connections held).
+    int threads = 8;
+    /// Origin allowed to call from a browser (e.g. "https://game.example"), "*" for any; empty: none.
+    std::string corsOrigin;
+    /// Certificate chain and private key (PEM). Both empty: generated in dataDir on first start.
+    std::string certFile;
+    std::string certKeyFile;
+    /// File holding the signing key on its first line; default dataDir/key.
+    std::string keyFile;
+    /// The shared signing key. Filled by LoadKey, never printed.
+    std::string key;
+
+    /// The SQLite file when the store is SQLite, else empty.
+    std::string SqlitePath() const;
+    /// True when `database` names a PostgreSQL server.
+    bool UsesPostgres() const;
+};
+
+/// Reads the options (argv without the program name) over the environment over the defaults.
+/// Returns an error text for an unknown option or a bad value; prints nothing.
+std::optional<std::string> ParseSettings(const std::vector<std::string>& args, ServerSettings& settings);
+
+/// Fills settings.key from POLYGEM_SCORES_KEY, else from the key file (first line, line break
+/// removed). Returns an error text when there is no key; the text never contains the key.
+std::optional<std::string> LoadKey(ServerSettings& settings);
+
+/// The usage text of --help.
+std::string SettingsUsage();

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "ScoreRequest.h"
+#include "ServerSettings.h"
+#include "Signature.h"
+
+namespace {
+
+TEST(SignatureTest, Md5KnownAnswers) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a&b c/ü", "3c568fbc29acb6787d852caf04a03367"},
+        // The first byte of this digest is below 16: the text keeps its leading zeros.
+        {"device1097120Playerkey", "00615df0c117977c8b07bb2cac76ed1f"},
+    };
+    for (const auto& [text, digest] : vectors) EXPECT_EQ(Signature::Md5Hex(text), digest) << text;
+}
+
+TEST(SignatureTest, MatchesOnlyTheExactDigest) {
+    const std::string digest = "00615df0c117977c8b07bb2cac76ed1f";
+    EXPECT_TRUE(Signature::Matches("device1097120Player", "key", digest));
+    const std::string wrong[] = {"", "00615df0c117977c8b07bb2cac76ed1", digest + "0", "00615DF0C117977C8B07BB2CAC76ED1F",
+                                 "10615df0c117977c8b07bb2cac76ed1f", "00615df0c117977c8b07bb2cac76ed1e"};
+    for (const std::string& sent : wrong) EXPECT_FALSE(Signature::Matches("device1097120Player", "key", sent)) << sent;
+    EXPECT_FALSE(Signature::Matches("device1097120Player", "key2", digest));
+}
+
+TEST(RequestTest, Utf8LengthCountsCodePointsAndRefusesBadText) {
+    const std::pair<std::string, int> cases[] = {
+        {"", 0},           {"Ann", 3},          {"Zoë", 3},           {"汉字", 2},
+        {"😀x", 2},        {"a b", 3},          {"\xC3", -1},         {"\xC0\xAF", -1} /* overlong */,
+        {"\xED\xA0\x80", -1} /* surrogate */,   {"\xF4\x90\x80\x80", -1} /* past U+10FFFF */,
+        {"a\tb", -1},      {"a\x7F", -1},       {"\xC2\x85", -1} /* C1 control */,
+        {std::string("a\0b", 3), -1},
+    };
+    for (const auto& [text, length] : cases) EXPECT_EQ(Utf8Length(text), length) << text;
+}
+
+TEST(RequestTest, ParsesASignedScoreSubmission) {
+    const std::string key = "k";
+    const std::multimap<std::string, std::string> query = {
+        {"device_id", "d"}, {"score", "0042"}, {"player_name", "A&B"}, {"hash", Signature::Md5Hex("d0042A&Bk")}};
+    RequestError error;
+    const auto request = ParseScoreRequest(ScoreRequest::Kind::AddScore, query, key, {}, error);
+    ASSERT_TRUE(request) << error.reason;
+    EXPECT_EQ(request->score, 42);
+    EXPECT_EQ(request->playerName, "A&B");
+    EXPECT_EQ(request->deviceId, "d");
+}
+
+TEST(SettingsTest, OptionsOverEnvironmentOverDefaults) {
+    setenv("POLYGEM_SCORES_PORT", "9000", 1);
+    setenv("POLYGEM_SCORES_TOP", "7", 1);
+    ServerSettings settings;
+    EXPECT_FALSE(ParseSettings({"--port", "9100", "--data-dir=/tmp/x", "--base-path", "scores"}, settings));
+    EXPECT_EQ(settings.port, 9100);
+    EXPECT_EQ(settings.topCount, 7);
+    EXPECT_EQ(settings.basePath, "/scores/");
+    EXPECT_EQ(settings.keyFile, "/tmp/x/key");
+    EXPECT_EQ(settings.SqlitePath(), "/tmp/x/scores.sqlite3");
+    unsetenv("POLYGEM_SCORES_PORT");
+    unsetenv("POLYGEM_SCORES_TOP");
+
+    const std::vector<std::string> refused[] = {
+        {"--port", "70000"}, {"--top", "-1"}, {"--key", "secret"}, {"--threads"}, {"--cert", "a.pem"}};
+    for (const auto& args : refused) {
+        ServerSettings other;
+        EXPECT_TRUE(ParseSettings(args, other)) << args[0];
+    }
+    ServerSettings postgres;
+    EXPECT_FALSE(ParseSettings({"--database", "host=/tmp dbname=scores"}, postgres));
+    EXPECT_TRUE(postgres.UsesPostgres());
+}
+
+}  // namespace

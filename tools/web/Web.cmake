@@ -1,0 +1,77 @@
+# The web build: the same game, scenes and assets, compiled with emscripten into a static site
+# (index.html, polygem.js, polygem.wasm, polygem.data). Configured by tools/web/build.sh:
+#   POLYGEM_WEB_PREFIX  the libraries built by tools/web/build-deps.sh
+#   POLYGEM_WEB_ASSETS  the assets folder of a desktop build (the generator runs on the host)
+set(POLYGEM_WEB_PREFIX "" CACHE PATH "Libraries built with emscripten (tools/web/build-deps.sh)")
+set(POLYGEM_WEB_ASSETS "" CACHE PATH "Assets folder made by a desktop build")
+if(NOT EXISTS "${POLYGEM_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "POLYGEM_WEB_PREFIX must name the folder made by tools/web/build-deps.sh")
+endif()
+if(NOT EXISTS "${POLYGEM_WEB_ASSETS}/Sprites")
+  message(FATAL_ERROR "POLYGEM_WEB_ASSETS must name the assets folder of a desktop build")
+endif()
+
+set(P ${POLYGEM_WEB_PREFIX})
+set(POLYGEM_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tools/web)
+
+# nlohmann-json is header-only: its Debian headers, alone in a folder of their own (the host's
+# /usr/include must not be searched by emscripten).
+file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
+
+# Every library by its full path: emscripten's ports are frozen and a -l name would ask for one.
+add_library(polygem_web_libs INTERFACE)
+target_include_directories(polygem_web_libs SYSTEM INTERFACE
+  ${P}/include/SDL2 ${P}/include ${P}/include/imgui ${P}/include/imgui/backends ${CMAKE_BINARY_DIR}/include)
+target_link_libraries(polygem_web_libs INTERFACE
+  ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2_image.a
+  ${P}/lib/libimgui.a ${P}/lib/libSDL2.a ${P}/lib/libhogweed.a ${P}/lib/libnettle.a)
+# -fexceptions: bad saved data is turned away by catching the parser's exceptions.
+target_compile_options(polygem_web_libs INTERFACE -fexceptions)
+target_compile_definitions(polygem_web_libs INTERFACE POLYGEM_NO_THREADS=1)
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/net/Http.cpp$")  # the page's Fetch instead
+set(POLYGEM_WARNINGS -Wall -Wextra)
+
+add_library(polygem_platform STATIC ${PLATFORM_SOURCES} ${WEB_SOURCES})
+target_include_directories(polygem_platform PUBLIC src)
+target_compile_options(polygem_platform PRIVATE ${POLYGEM_WARNINGS})
+target_link_libraries(polygem_platform PUBLIC polygem_web_libs)
+
+add_library(polygem_game STATIC ${GAME_SOURCES})
+target_compile_options(polygem_game PRIVATE ${POLYGEM_WARNINGS})
+target_link_libraries(polygem_game PUBLIC polygem_platform)
+
+add_library(polygem_app STATIC ${APP_SOURCES})
+target_compile_options(polygem_app PRIVATE ${POLYGEM_WARNINGS})
+target_link_libraries(polygem_app PUBLIC polygem_game)
+target_compile_definitions(polygem_app PUBLIC POLYGEM_DEFAULT_ASSETS="/assets")
+
+add_executable(polygem src/app/main.cpp)
+target_compile_options(polygem PRIVATE ${POLYGEM_WARNINGS})
+target_link_libraries(polygem PRIVATE polygem_app)
+set_target_properties(polygem PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${POLYGEM_WEB_SITE})
+
+# Link options go through a response file: CMake would mangle the "$" of the library names.
+file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${POLYGEM_WEB_ASSETS}/*)
+set(WEB_LINK_RSP ${CMAKE_BINARY_DIR}/web-link.rsp)
+file(WRITE ${WEB_LINK_RSP} "\
+-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js -sFETCH=1 \
+-lGL -sENVIRONMENT=web \
+-sEXPORTED_FUNCTIONS=[\"_main\",\"_polygem_state\",\"_polygem_locate\",\"_polygem_world_to_canvas\"] -sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"] \
+'-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]' \
+--pre-js ${WEB_DIR}/polygem-pre.js \
+--preload-file ${POLYGEM_WEB_ASSETS}@/assets\n")
+target_link_options(polygem PRIVATE "@${WEB_LINK_RSP}")
+set_property(TARGET polygem APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/polygem-pre.js ${WEB_ASSET_FILES})
+
+# The page around the game.
+add_custom_command(
+  OUTPUT ${POLYGEM_WEB_SITE}/index.html ${POLYGEM_WEB_SITE}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${POLYGEM_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${POLYGEM_WEB_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${POLYGEM_WEB_ASSETS}/Sprites/jewel_red.png ${POLYGEM_WEB_SITE}/icon.png
+  DEPENDS ${WEB_DIR}/index.html ${POLYGEM_WEB_ASSETS}/Sprites/jewel_red.png
+  COMMENT "Writing the web page")
+add_custom_target(polygem_web_page ALL DEPENDS ${POLYGEM_WEB_SITE}/index.html ${POLYGEM_WEB_SITE}/icon.png)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the web version into build/web/site: index.html, icon.png, polygem.js, polygem.wasm,
+# polygem.data. Installs what is missing (Debian packages only), builds the libraries once into
+# ~/.cache/polygem/web (tools/web/build-deps.sh) and the assets with the desktop generator.
+# POLYGEM_WEB_ASSETS names an assets folder already built (skips the generator's build).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/setup.sh
+polygem_setup
+source tools/web/build-deps.sh
+polygem_web_deps
+jobs=$(polygem_web_jobs)
+
+assets="${POLYGEM_WEB_ASSETS:-}"
+if [ -z "$assets" ]; then
+  cmake -S . -B build/web-host -DCMAKE_BUILD_TYPE=Release -DPOLYGEM_TESTS=OFF -DPOLYGEM_BENCH=OFF > build/web-host.log 2>&1 \
+    || { cat build/web-host.log; exit 1; }
+  cmake --build build/web-host -j "$jobs" --target polygem_assets > build/web-host.log 2>&1 \
+    || { cat build/web-host.log; exit 1; }
+  assets="$PWD/build/web-host/assets"
+fi
+assets="$(cd "$assets" && pwd)"
+
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DPOLYGEM_WEB_PREFIX="$POLYGEM_WEB_PREFIX" \
+  -DPOLYGEM_WEB_ASSETS="$assets" > build/web-configure.log 2>&1 || { cat build/web-configure.log; exit 1; }
+cmake --build build/web -j "$jobs"
+echo "Web version built: $PWD/build/web/site"

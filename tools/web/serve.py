@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Serves a built web version (a folder of static files) on a loopback port.
+
+usage: serve.py FOLDER [PORT]    PORT 0 (the default) takes a free one, as does a taken PORT.
+Prints "Serving FOLDER at http://127.0.0.1:PORT/" once it listens; Ctrl-C stops it.
+"""
+import functools
+import http.server
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".js": "text/javascript",
+        ".data": "application/octet-stream",
+        ".html": "text/html; charset=utf-8",
+    }
+
+    def end_headers(self):
+        # Every load takes the files just built.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        pass  # quiet: the game's own console says what happens
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    handler = functools.partial(Handler, directory=folder)
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    except OSError as error:
+        print(f"Port {port} is not free ({error.strerror}); taking another", flush=True)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    with server:
+        print(f"Serving {folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == "__main__":
+    main()

@@ -53,11 +53,8 @@ private:
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
-<<<<<<< HEAD
     double previousFrameStart = -1;  ///< Backend clock at the last frame; -1 before the first.
     int exitCode = 0;
-=======
     bool inBackground = false;  ///< The last pause notification said "to the background".
->>>>>>> main
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
 };

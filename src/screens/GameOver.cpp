@@ -94,6 +94,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
                 if (!self) return;
                 self->closing = false;
                 if (self->frame) self->frame->SetActive(false);
+                if (self->imageShadow) self->imageShadow->gameObject().SetActive(false);
             });
         }
         if (isHigh) OpenHighScoreLater();
@@ -106,6 +107,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
     }
     if (frame) {
         closing = false;
+        if (imageShadow) imageShadow->gameObject().SetActive(true);
         frame->SetActive(true);
         Pop(frame->transform);
     }

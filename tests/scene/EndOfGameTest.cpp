@@ -19,8 +19,10 @@
 #include "platform/core/StateDump.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/Locate.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/UI.h"
 #include "play/Manager.h"
 #include "play/SceneNames.h"
@@ -238,6 +240,42 @@ TEST_F(EndOfGameTest, ANewBestOpensTheCelebrationAndClosingItShowsTheInterstitia
     EXPECT_EQ(hs.txtScore->text, "0");
     EXPECT_EQ(hs.buttonClose->transform.localScale.x, 0);
     EXPECT_NE(Interstitial(), nullptr);
+}
+
+TEST_F(EndOfGameTest, EachEndScreenHidesWhatLiesUnderIt) {
+    Start(8, false);
+    auto shade = [](const char* name) -> const Image* {
+        const GameObject* o = Locate::Object(name);
+        return o && o->activeInHierarchy() ? o->GetComponent<Image>() : nullptr;
+    };
+    auto coversTheScreen = [](const Image* image) {
+        const Rect r = UILayout::ScreenRect(image->gameObject());
+        return r.x <= 0 && r.y <= 0 && r.x + r.width >= Screen::width() && r.y + r.height >= Screen::height();
+    };
+    m->SetScore(50);
+    m->GameOverFunction();
+    Advance(3.1);
+    ASSERT_TRUE(GameOver::instance->IsOpen());
+    // The game-over card over a dark backdrop: the header's score does not peek out above it.
+    const Image* backdrop = shade("GameOverShade");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_GE(backdrop->color.a, 0.9f);
+    EXPECT_TRUE(coversTheScreen(backdrop));
+    // The best-score screen over the card: opaque, so the card's score and best do not show through.
+    Advance(2.6);
+    ASSERT_TRUE(HighScore::instance->IsOpen());
+    const Image* opaque = shade("HighScoreShade");
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->color.a, 1.0f);
+    EXPECT_TRUE(coversTheScreen(opaque));
+    Advance(4);
+    Press("HighScoreClose");
+    Advance(0.5);
+    EXPECT_EQ(shade("HighScoreShade"), nullptr);
+    EXPECT_NE(shade("GameOverShade"), nullptr) << "back on the card";
+    GameOver::instance->SetActive(false, false);
+    Advance(1.5);
+    EXPECT_EQ(shade("GameOverShade"), nullptr) << "the backdrop goes with the card";
 }
 
 TEST_F(EndOfGameTest, TheInterstitialRuleOverSeveralGames) {

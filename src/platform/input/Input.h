@@ -37,8 +37,11 @@ bool GetKeyDown(KeyCode key);
 /// Removes a key press from this frame's state, so that later readers in the frame miss it;
 /// true when the key was down.
 bool TakeKeyDown(KeyCode key);
-/// Text typed this frame (UTF-8), for input fields.
+/// Text typed or pasted this frame (UTF-8), for input fields.
 const std::string& inputString();
+/// While on, letter keys are not reported by GetKeyDown: a focused text field takes the typing,
+/// so a name with an "x" in it does not also press the game's X key. Set by the UI every frame.
+void SetTextCapture(bool on);
 /// Whether the last pointer events came from a real touch screen.
 bool touchSupported();
 

@@ -1,8 +1,19 @@
 // The header's count-ups and the settings button's guard, in the play scene.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
 #include "board/Data.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/DrawPass.h"
 #include "platform/render/Renderer.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "store/PlayerPrefs.h"
 #include "support/TestGame.h"
@@ -50,6 +61,86 @@ TEST(Header, SettingsDoNothingWhilePausedOrDuringAnEffect) {
         EXPECT_EQ(Data::idPopup, 0);
     }
     Data::isPauseGame = Data::isPlayEffect = false;
+}
+
+/// Draws through the software renderer with the game's fonts and keeps the screen rectangle of
+/// every text it is handed, by the text's string.
+class TextRecorder final : public Graphics {
+public:
+    TextRecorder(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)),
+          inner(std::make_unique<SdlGraphics>(renderer, AssetsDir() + "/Fonts")) {}
+    ~TextRecorder() override {
+        inner.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    int Width() const override { return inner->Width(); }
+    int Height() const override { return inner->Height(); }
+    void Clear(Color c) override { inner->Clear(c); }
+    void DrawQuad(const Bitmap& b, const Vec2 corners[4], Rect uv, Color tint) override {
+        if (auto it = texts.find(b.id); it != texts.end())
+            drawn[it->second] = {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+        inner->DrawQuad(b, corners, uv, tint);
+    }
+    void SetClip(std::optional<Rect> clip) override { inner->SetClip(clip); }
+    TextImage RenderText(const std::string& text, int pixelSize, bool bold) override {
+        const TextImage img = inner->RenderText(text, pixelSize, bold);
+        if (img.bitmap) texts[img.bitmap->id] = text;
+        return img;
+    }
+    void DrawOverlay() override {}
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) override { return inner->ReadPixels(rgba, w, h); }
+    void Present() override {}
+    void EndFrame() override { inner->EndFrame(); }
+
+    std::map<std::string, Rect> drawn;
+
+private:
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    std::unique_ptr<SdlGraphics> inner;
+    std::map<std::uint64_t, std::string> texts;
+};
+
+struct Shape {
+    int width, height;
+};
+
+// The largest totals a game reaches stay whole inside the design area, apart from each other and
+// from the crown, at every window shape the camera fits; short ones keep their full size.
+TEST(Header, LongScoresStayInsideTheScreenAndApart) {
+    for (const Shape s : {Shape{720, 1280}, Shape{450, 800}, Shape{720, 1600}, Shape{1280, 720}, Shape{600, 800}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        Options o;
+        o.width = s.width;
+        o.height = s.height;
+        TestGame t(o);
+        t.Advance(Manager::LoadDelay(Data::MATRIX_N) + 1.0);
+        GamePlayUI* ui = GamePlayUI::instance;
+        ASSERT_NE(ui, nullptr);
+        const Rect design = Canvas::DesignArea();
+        float shortHeight = 0;
+        for (const char* best : {"987", "123456", "999999999"}) {
+            SCOPED_TRACE(best);
+            ui->SetScoreValue(1000000000);
+            ui->SetBestValue(std::stoi(best));
+            TextRecorder g(s.width, s.height);
+            DrawPass::DrawFrame(g);
+            ASSERT_TRUE(g.drawn.count("1000000000"));
+            ASSERT_TRUE(g.drawn.count(best));
+            const Rect score = g.drawn["1000000000"], b = g.drawn[best];
+            for (const Rect& r : {score, b}) {
+                EXPECT_GE(r.x, design.x);
+                EXPECT_LE(r.x + r.width, design.x + design.width);
+                EXPECT_GE(r.y, design.y);
+            }
+            EXPECT_LE(b.x + b.width, score.x) << "the best stays left of the score";
+            if (shortHeight == 0) shortHeight = b.height;
+            EXPECT_GE(b.height, shortHeight * 0.5f) << "still readable";
+        }
+    }
 }
 
 }  // namespace

@@ -1,22 +1,17 @@
 // The header's count-ups and the settings button's guard, in the play scene.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <map>
-#include <memory>
 #include <string>
 
 #include "board/Data.h"
-#include "platform/core/GameObject.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/DrawPass.h"
 #include "platform/render/Renderer.h"
-#include "platform/sdl/SdlGraphics.h"
 #include "play/Manager.h"
 #include "screens/GamePlayUI.h"
 #include "store/PlayerPrefs.h"
 #include "support/TestGame.h"
+#include "support/TextRecorder.h"
 
 namespace {
 
@@ -62,47 +57,6 @@ TEST(Header, SettingsDoNothingWhilePausedOrDuringAnEffect) {
     }
     Data::isPauseGame = Data::isPlayEffect = false;
 }
-
-/// Draws through the software renderer with the game's fonts and keeps the screen rectangle of
-/// every text it is handed, by the text's string.
-class TextRecorder final : public Graphics {
-public:
-    TextRecorder(int w, int h)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888)),
-          renderer(SDL_CreateSoftwareRenderer(surface)),
-          inner(std::make_unique<SdlGraphics>(renderer, AssetsDir() + "/Fonts")) {}
-    ~TextRecorder() override {
-        inner.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    int Width() const override { return inner->Width(); }
-    int Height() const override { return inner->Height(); }
-    void Clear(Color c) override { inner->Clear(c); }
-    void DrawQuad(const Bitmap& b, const Vec2 corners[4], Rect uv, Color tint) override {
-        if (auto it = texts.find(b.id); it != texts.end())
-            drawn[it->second] = {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
-        inner->DrawQuad(b, corners, uv, tint);
-    }
-    void SetClip(std::optional<Rect> clip) override { inner->SetClip(clip); }
-    TextImage RenderText(const std::string& text, int pixelSize, bool bold) override {
-        const TextImage img = inner->RenderText(text, pixelSize, bold);
-        if (img.bitmap) texts[img.bitmap->id] = text;
-        return img;
-    }
-    void DrawOverlay() override {}
-    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) override { return inner->ReadPixels(rgba, w, h); }
-    void Present() override {}
-    void EndFrame() override { inner->EndFrame(); }
-
-    std::map<std::string, Rect> drawn;
-
-private:
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
-    std::unique_ptr<SdlGraphics> inner;
-    std::map<std::uint64_t, std::string> texts;
-};
 
 struct Shape {
     int width, height;

@@ -29,7 +29,12 @@ void Bomb::SetCount(int count) {
 }
 
 void Bomb::SetTxtCount() {
-    if (txtCount) txtCount->text = std::to_string(Count);
+    const bool low = Count <= WARNING_COUNT;
+    if (txtCount) {
+        txtCount->text = std::to_string(Count);
+        txtCount->color = low ? Color{1, 0.5f, 0.4f, 1} : Color::White();
+    }
+    if (warning) warning->SetActive(low);
 }
 
 bool Bomb::CheckVisible(int i, int j) const { return IBomb == i && JBomb == j; }

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+class GameObject;
 class SkeletonAnimation;
 class TextMesh;
 
@@ -17,6 +18,8 @@ public:
     Vec3 localPos;
     /// The template's own idle animation; no game logic drives it (may be empty).
     SkeletonAnimation* skeletonAnimation = nullptr;
+    /// A halo shown while few placements are left (may be empty).
+    GameObject* warning = nullptr;
     /// Placements left; shown by txtCount.
     int Count = 0;
     /// Row of the bomb's cell.
@@ -33,7 +36,9 @@ public:
     void SetTranform(Vec3 position, int i, int j);
     /// Count = count, shown.
     void SetCount(int count);
-    /// Shows the current Count.
+    /// Counts at and below which the count turns red and the halo shows.
+    static constexpr int WARNING_COUNT = 3;
+    /// Shows the current Count, red with the halo once it is WARNING_COUNT or less.
     void SetTxtCount();
     /// The bomb stands on cell (i, j).
     bool CheckVisible(int i, int j) const;

@@ -22,6 +22,7 @@
 #include "screens/GameOver.h"
 #include "screens/HighScore.h"
 #include "screens/SaveMe.h"
+#include "screens/TipController.h"
 
 namespace {
 /// What clearing a line through a bomb is worth to the player, against 1000 for a line.
@@ -72,7 +73,7 @@ void AutoPlayer::Awake() {
     StateDump::Register("autoplay", [self] {
         if (!self) return nlohmann::ordered_json(nullptr);
         static const char* const PHASES[] = {"idle", "lifting", "dragging", "releasing", "settling"};
-        static const char* const VIEWS[] = {"board", "interstitial", "video", "offer", "highScore", "gameOver", "waiting"};
+        static const char* const VIEWS[] = {"board", "interstitial", "video", "offer", "highScore", "gameOver", "waiting", "tip"};
         const AutoPlayer& a = *self;
         return nlohmann::ordered_json{{"phase", PHASES[static_cast<int>(a.phase)]},
                                       {"view", VIEWS[static_cast<int>(a.view)]},
@@ -144,6 +145,7 @@ AutoPlayer::View AutoPlayer::See() const {
     if (Data::idPopup == 10 && HighScore::instance && HighScore::instance->IsOpen()) return View::HighScore;
     if (Data::idPopup == 7 && SaveMe::instance && SaveMe::instance->IsOpen()) return View::Offer;
     if (Data::idPopup == 2 && GameOver::instance && GameOver::instance->IsOpen()) return View::GameOver;
+    if (Data::idPopup == 11 && TipController::instance && TipController::instance->IsOpen()) return View::Tip;
     if (Data::isGameOver || Data::isPauseGame) return View::Waiting;
     return View::Board;
 }
@@ -204,6 +206,9 @@ bool AutoPlayer::MeetScreens(float dt) {
             break;
         case View::GameOver:
             if (viewClock >= GameOver::COUNT_SECONDS + 1.0f) pressed = Press("GameOverReplay");
+            break;
+        case View::Tip:
+            pressed = Press("TipClose");
             break;
         default:
             break;

@@ -12,7 +12,7 @@ class Block;
 /// placements that clear lines first, then ones that keep the board compact — and drags it there
 /// through the real touch path, frame by frame. At the end of a game it meets the screens as a
 /// player would, pressing their buttons: it takes the revive and watches the video to the end,
-/// closes advertisements and the best-score screen, and replays. Keeps one summary per game.
+/// closes advertisements, the mode tip and the best-score screen, and replays. Keeps one summary per game.
 /// Survives scene changes.
 class AutoPlayer : public Component {
 public:
@@ -45,7 +45,7 @@ public:
 private:
     enum class Phase { Idle, Lifting, Dragging, Releasing, Settling };
     /// What is on top of the game, for the player's eyes.
-    enum class View { Board, Interstitial, Video, Offer, HighScore, GameOver, Waiting };
+    enum class View { Board, Interstitial, Video, Offer, HighScore, GameOver, Waiting, Tip };
     View See() const;
     /// Presses the named button through the pointer; false when it is not on screen.
     bool Press(const std::string& name);

@@ -2,6 +2,7 @@
 // the bomb countdown, the ends by explosion and by time, restoring items, and their dump.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "board/Cell.h"
@@ -31,6 +32,16 @@ bool ChancePasses(int below) { return Random::Range(1, 1000) % 100 < below; }
 constexpr int ROCKET_CHANCE = 5, ADD_TIME_CHANCE = 20;
 /// Items per appearance: 1 … 4.
 int HowMany() { return Random::Range(1, 5); }
+
+/// One entry per live item of a pool's list (empty without the pool).
+template <class T, class Fn>
+nlohmann::ordered_json ListJson(const std::vector<Ref<T>>* list, Fn entry) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    if (list)
+        for (const Ref<T>& ref : *list)
+            if (const T* item = ref.Get()) out.push_back(entry(*item));
+    return out;
+}
 
 /// A count read back from a stored game, kept within what play can make of it.
 int StoredCount(int value, int most, const char* what, int i, int j) {
@@ -103,21 +114,15 @@ void Manager::StartClock(float seconds) {
 void Manager::RegisterItemsDump() {
     using Json = nlohmann::ordered_json;
     StateDump::Register("bombs", [] {
-        Json out = Json::array();
-        if (PoolsBomb::instance)
-            for (const Ref<Bomb>& ref : PoolsBomb::instance->listBomb)
-                if (const Bomb* b = ref.Get())
-                    out.push_back({{"i", b->IBomb}, {"j", b->JBomb}, {"count", b->Count}, {"isEat", b->IsEat}});
-        return out;
+        return ListJson(PoolsBomb::instance ? &PoolsBomb::instance->listBomb : nullptr, [](const Bomb& b) {
+            return Json{{"i", b.IBomb}, {"j", b.JBomb}, {"count", b.Count}, {"isEat", b.IsEat}};
+        });
     });
     StateDump::Register("countStep", [] { return Json(Manager::instance ? Manager::instance->countStep : 0); });
     StateDump::Register("timeAdds", [] {
-        Json out = Json::array();
-        if (PoolAddTime::instance)
-            for (const Ref<TimeAdd>& ref : PoolAddTime::instance->listAddTime)
-                if (const TimeAdd* t = ref.Get())
-                    out.push_back({{"i", t->IAddTime}, {"j", t->JAddTime}, {"count", t->Count}, {"isEat", t->IsEat}});
-        return out;
+        return ListJson(PoolAddTime::instance ? &PoolAddTime::instance->listAddTime : nullptr, [](const TimeAdd& t) {
+            return Json{{"i", t.IAddTime}, {"j", t.JAddTime}, {"count", t.Count}, {"isEat", t.IsEat}};
+        });
     });
     StateDump::Register("clock", [] {
         const TimeCount* c = TimeCount::instance;
@@ -128,20 +133,13 @@ void Manager::RegisterItemsDump() {
                     {"state", c->StateName()}};
     });
     StateDump::Register("rockets", [] {
-        Json out = Json::array();
-        if (PoolsRocket::instance)
-            for (const Ref<Rocket>& ref : PoolsRocket::instance->pooledObjects)
-                if (const Rocket* r = ref.Get()) out.push_back({{"i", r->IRocket}, {"j", r->JRocket}});
-        return out;
+        return ListJson(PoolsRocket::instance ? &PoolsRocket::instance->pooledObjects : nullptr,
+                        [](const Rocket& r) { return Json{{"i", r.IRocket}, {"j", r.JRocket}}; });
     });
     StateDump::Register("rocketFlights", [] {
-        Json out = Json::array();
-        if (PoolsRocket::instance)
-            for (const Ref<RocketFly>& ref : PoolsRocket::instance->rocketFlyObjects)
-                if (const RocketFly* f = ref.Get()) {
-                    const Vec3 p = f->transform().position();
-                    out.push_back({{"i", f->IRocket}, {"j", f->JRocket}, {"z", f->ZRocket}, {"position", {p.x, p.y, p.z}}});
-                }
-        return out;
+        return ListJson(PoolsRocket::instance ? &PoolsRocket::instance->rocketFlyObjects : nullptr, [](const RocketFly& f) {
+            const Vec3 p = f.transform().position();
+            return Json{{"i", f.IRocket}, {"j", f.JRocket}, {"z", f.ZRocket}, {"position", {p.x, p.y, p.z}}};
+        });
     });
 }

@@ -161,9 +161,26 @@ void MakePools() {
     pools->objectPrefabs.push_back(Suggest());
 
     MakePool<PoolsBomb>("PoolsBomb")->objectPrefab = Prefab{"Bomb", [](GameObject& o) {
-        AddSprite(o, "bomb");
         auto* bomb = o.AddComponent<Bomb>();
-        bomb->txtCount = AddText(o, "txtCount", 0.36f, Color::White(), {-0.04f, -0.06f, -0.01f});
+        // A red halo that throbs behind the bomb once few placements are left.
+        GameObject* warning = GameObject::Create("warning", &o);
+        warning->transform.localPosition = {0, 0, 0.02f};
+        auto* halo = AddSprite(*warning, "burst_red");
+        DOFade(halo, 0.3f, 0.35f)->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo);
+        DOScale(warning->transform, 1.2f, 0.35f)->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo);
+        warning->SetActive(false);
+        bomb->warning = warning;
+        // The bomb's own idle animation: the body breathes and the fuse sparkles.
+        GameObject* body = GameObject::Create("body", &o);
+        AddSprite(*body, "bomb");
+        DOScale(body->transform, 1.05f, 0.7f)->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo);
+        GameObject* fuse = GameObject::Create("fuse", body);
+        fuse->transform.localPosition = {0.29f, 0.15f, -0.01f};
+        fuse->transform.localScale = Vec3::One() * 0.5f;
+        AddSprite(*fuse, "spark", 1);
+        DOScale(fuse->transform, 0.25f, 0.11f)->SetLoops(-1, LoopType::Yoyo);
+        DOLocalRotate(fuse->transform, 90, 0.3f)->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Incremental);
+        bomb->txtCount = AddText(o, "txtCount", 0.36f, Color::White(), {-0.04f, -0.06f, -0.02f});
     }};
 
     MakePool<PoolAddTime>("PoolAddTime")->objectPrefab = Prefab{"TimeAdd", [](GameObject& o) {
@@ -179,7 +196,17 @@ void MakePools() {
         o.AddComponent<Rocket>();
     }};
     rockets->rocketFlyPrefabs = Prefab{"RocketFly", [](GameObject& o) {
-        AddSprite(o, "rocket_fly");
+        // A trail of flickering sparks behind the flame, smaller and fainter further back.
+        for (int k = 0; k < 4; ++k) {
+            const float f = static_cast<float>(k);
+            GameObject* spark = GameObject::Create("trail" + std::to_string(k), &o);
+            spark->transform.localPosition = {0, -0.95f - 0.38f * f, 0.01f};
+            const float size = 0.6f - 0.11f * f;
+            spark->transform.localScale = Vec3::One() * size;
+            AddSprite(*spark, "spark")->color = {1, 0.78f, 0.42f, 0.85f - 0.18f * f};
+            DOScale(spark->transform, size * 0.55f, 0.07f + 0.02f * f)->SetLoops(-1, LoopType::Yoyo);
+        }
+        AddSprite(o, "rocket_fly", 1);
         o.AddComponent<RocketFly>();
     }};
 

@@ -13,12 +13,7 @@
 
 namespace {
 
-std::vector<Bomb*> Bombs() {
-    std::vector<Bomb*> out;
-    for (const auto& r : PoolsBomb::instance->listBomb)
-        if (Bomb* b = r.Get(); b && !b->gameObject().isDestroying()) out.push_back(b);
-    return out;
-}
+std::vector<Bomb*> Bombs() { return Live(PoolsBomb::instance->listBomb); }
 
 class BombTest : public ItemsGame {
 protected:

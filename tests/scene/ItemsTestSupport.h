@@ -21,6 +21,15 @@
 #include "store/PlayerPrefs.h"
 #include "support/TestGame.h"
 
+/// The live entries of an item pool's list, in list order.
+template <class T>
+std::vector<T*> Live(const std::vector<Ref<T>>& list) {
+    std::vector<T*> out;
+    for (const Ref<T>& r : list)
+        if (T* item = r.Get(); item && !item->gameObject().isDestroying()) out.push_back(item);
+    return out;
+}
+
 class ItemsGame : public ::testing::Test {
 public:
     /// Opens the play scene of `mode` (with `snapshot` stored as its saved game, if given) and

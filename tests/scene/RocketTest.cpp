@@ -13,16 +13,8 @@
 
 namespace {
 
-int Rockets() {
-    int n = 0;
-    for (const auto& r : PoolsRocket::instance->pooledObjects) n += r && !r->gameObject().isDestroying();
-    return n;
-}
-int Flights() {
-    int n = 0;
-    for (const auto& r : PoolsRocket::instance->rocketFlyObjects) n += r && !r->gameObject().isDestroying();
-    return n;
-}
+int Rockets() { return static_cast<int>(Live(PoolsRocket::instance->pooledObjects).size()); }
+int Flights() { return static_cast<int>(Live(PoolsRocket::instance->rocketFlyObjects).size()); }
 
 class RocketTest : public ItemsGame {};
 

@@ -114,6 +114,12 @@ TEST_F(ShareTest, EveryShareButtonSendsTheDrawnScreenWithTheInvitation) {
         EXPECT_EQ(StateDump::At("share.last.fileExisted"), true);
         EXPECT_EQ(StateDump::At("share.busy"), false);
     }
+    // An app named as the target that is not installed is ignored: the sheet opens without one.
+    share->ShareNative(std::string("com.example.chat"));
+    t->Advance(0.1);
+    ASSERT_EQ(Shared().size(), count + 1);
+    EXPECT_TRUE(Shared().back().targetPackage.empty());
+    EXPECT_EQ(Shared().back().files.size(), 1u);
 }
 
 TEST(Share, TheMenuSharesTheSameWayWithItsOwnScreen) {

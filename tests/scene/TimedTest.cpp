@@ -12,12 +12,7 @@
 
 namespace {
 
-std::vector<TimeAdd*> Bonuses() {
-    std::vector<TimeAdd*> out;
-    for (const auto& r : PoolAddTime::instance->listAddTime)
-        if (TimeAdd* b = r.Get(); b && !b->gameObject().isDestroying()) out.push_back(b);
-    return out;
-}
+std::vector<TimeAdd*> Bonuses() { return Live(PoolAddTime::instance->listAddTime); }
 
 class TimedTest : public ItemsGame {
 protected:

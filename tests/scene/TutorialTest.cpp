@@ -198,6 +198,32 @@ TEST_F(TutorialTest, StepZeroTakesThePieceOnlyOnItsPrescribedCell) {
     }
 }
 
+TEST_F(TutorialTest, StepThreeTakesTheFreeMoveWhereverThePieceFits) {
+    const struct {
+        const char* name;
+        Cell2 anchor;
+        bool placed;
+    } drops[] = {
+        {"over the edge", {0, 5}, false},  // a bar of four from column 5 hangs off the board
+        {"far from the hand", {0, 0}, true},
+    };
+    Start(3);
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.name);
+        Block* b = Waiting().at(0);
+        t->audio().TakePlays();
+        t->Drag(b->transform().position(), FingerFor(*b, d.anchor.first, d.anchor.second), 0.4);
+        EXPECT_EQ(Plays(*t, "move_bad"), d.placed ? 0 : 1);
+        EXPECT_EQ(Data::countHelp, d.placed ? 4 : 3);
+        t->Advance(0.3);
+        EXPECT_FALSE(HandVisible()) << "the last step shows no hand again";
+    }
+    for (int j = 0; j < 4; ++j) EXPECT_TRUE(Cells::instance->IsActiveCell(0, j));
+    EXPECT_EQ(StoredHelp(t->dataDir()), "4");
+    t->Advance(0.9);
+    EXPECT_EQ(Waiting().size(), 3u);
+}
+
 TEST_F(TutorialTest, TheHandLoopsItsShowingFromTheStartPoint) {
     Start(1);
     m->SetGuilHand(true);  // restart the loop at a known moment

@@ -107,8 +107,9 @@ struct HttpRequests {
         return client;
     }
     bool Send(std::unique_ptr<httplib::SSLClient>& client, std::mt19937_64& random, int c) const {
-        // Mostly known players, some new ones; scores often lower than the stored best.
-        const bool known = random() % 10 != 0;
+        // Mostly known players, some new ones; scores often lower than the stored best. Name
+        // updates go to known players only, as the game sends them after a submission.
+        const bool known = rename || random() % 10 != 0;
         const std::string device = known ? "gen-" + std::to_string(1 + random() % players)
                                          : "new-" + std::to_string(c) + "-" + std::to_string(random());
         const std::string name = "Bench ü&" + std::to_string(random() % 1000);
@@ -122,7 +123,7 @@ struct HttpRequests {
                    "&hash=" + Signature::Md5Hex(device + score + name + KEY);
         }
         const httplib::Result result = client->Get(path.c_str());
-        return result && (result->status == 200 || (rename && !known && result->status == 404));
+        return result && result->status == 200;
     }
 };
 

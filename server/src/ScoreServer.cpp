@@ -49,7 +49,8 @@ bool ScoreServer::Bind(const std::string& certFile, const std::string& keyFile, 
     // Without TCP_NODELAY each reply waits for the delayed ACK (~40 ms).
     server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(1000);
-    server->set_keep_alive_timeout(2);
+    // Each open connection holds a worker thread, so an idle one is let go after a second.
+    server->set_keep_alive_timeout(1);
     server->set_read_timeout(5);
     server->set_write_timeout(5);
     server->set_payload_max_length(16 * 1024);
@@ -151,7 +152,9 @@ void ScoreServer::Handle(const httplib::Request& request, httplib::Response& res
         } else if (store.UpdateName(parsed->deviceId, parsed->playerName)) {
             response.set_content("{\"ok\":true}", "application/json; charset=utf-8");
         } else {
-            Refuse(response, request, 404, "unknown device");
+            // A rename before the device's first submission: ordinary, so not logged.
+            response.status = 404;
+            response.set_content("unknown device\n", "text/plain; charset=utf-8");
         }
     } catch (const std::exception& failure) {
         std::cerr << "polygem-scores: storage failed: " << failure.what() << std::endl;

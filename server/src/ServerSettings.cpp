@@ -56,7 +56,7 @@ const std::vector<Option>& Options() {
          [](ServerSettings& s, const std::string& v) { return SetInt(s.topCount, v, 0, 1000); }},
         {"--name-max", "POLYGEM_SCORES_NAME_MAX", "longest player name in characters (default 32)",
          [](ServerSettings& s, const std::string& v) { return SetInt(s.nameMaxLength, v, 1, 256); }},
-        {"--threads", "POLYGEM_SCORES_THREADS", "worker threads (default 8)",
+        {"--threads", "POLYGEM_SCORES_THREADS", "worker threads and PostgreSQL connections (default 16)",
          [](ServerSettings& s, const std::string& v) { return SetInt(s.threads, v, 1, 256); }},
         {"--cors-origin", "POLYGEM_SCORES_CORS_ORIGIN", "origin allowed from browsers, * for any",
          [](ServerSettings& s, const std::string& v) { return SetText(s.corsOrigin, v); }},

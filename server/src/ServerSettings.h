@@ -23,8 +23,9 @@ struct ServerSettings {
     int topCount = 50;
     /// Longest accepted player name, in Unicode code points.
     int nameMaxLength = 32;
-    /// Worker threads answering requests (and PostgreSQL connections held).
-    int threads = 8;
+    /// Worker threads answering requests (and PostgreSQL connections held). A keep-alive
+    /// connection holds its thread until it has been idle for a second.
+    int threads = 16;
     /// Origin allowed to call from a browser (e.g. "https://game.example"), "*" for any; empty: none.
     std::string corsOrigin;
     /// Certificate chain and private key (PEM). Both empty: generated in dataDir on first start.

@@ -37,7 +37,14 @@ case "$action" in
   stop)
     [ -f "$dir/cluster" ] || exit 0
     cluster=$(cat "$dir/cluster")
-    if [ -d "$cluster/data" ]; then as_owner "$bin/pg_ctl" -D "$cluster/data" -m fast -w stop >/dev/null 2>&1 || true; fi
+    if [ -f "$cluster/data/postmaster.pid" ]; then
+      if ! as_owner "$bin/pg_ctl" -D "$cluster/data" -m fast -w stop >/dev/null 2>&1; then
+        # pg_ctl could not tell it to stop (e.g. its start was interrupted): ask the server itself.
+        pid=$(head -n 1 "$cluster/data/postmaster.pid")
+        [ -n "$pid" ] && kill -INT "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      fi
+    fi
     case "$cluster" in /tmp/polygem-scores-pg.*) rm -rf "$cluster" ;; esac
     rm -f "$dir/cluster" "$dir/conninfo"
     ;;

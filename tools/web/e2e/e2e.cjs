@@ -117,7 +117,21 @@ async function main() {
     await sleep(2000);  // the header's counts and the tray's slide-in settle for the picture
     await canvasShot(page, shot('web-restored.png'));
 
-    // 6. The game-over screen (the developer key X opens it), and a finger on its Home button
+    // 6. The settings: a finger on the gear, then on the music switch, stops the music and
+    //    starts it again; the switch is stored.
+    if (restored.music !== 'bg') fail('the restored game plays no music: ' + restored.music);
+    await touchTap(page, client, 'ButtonSetting');
+    await waitForState(page, 'the settings pop-up', () => polygem.state().popup === 'settings');
+    await sleep(500);  // its pop-in
+    await touchTap(page, client, 'MusicButton');
+    await waitForState(page, 'the music going off', () => { const st = polygem.state(); return st.settings.isMusic === 0 && st.music === null; });
+    await canvasShot(page, shot('web-settings.png'));
+    await touchTap(page, client, 'MusicButton');
+    await waitForState(page, 'the music coming back', () => { const st = polygem.state(); return st.settings.isMusic === 1 && st.music === 'bg'; });
+    await touchTap(page, client, 'SettingClose');
+    await waitForState(page, 'closing the settings', () => polygem.state().popup === 'none');
+
+    // 7. The game-over screen (the developer key X opens it), and a finger on its Home button
     //    takes the player to the menu: the buttons answer a touch.
     await page.keyboard.press('KeyX');
     await waitForState(page, 'the game-over screen', () => ['gameOver', 'highScore'].includes(polygem.state().popup));
@@ -141,7 +155,7 @@ async function main() {
     await sleep(2000);  // the menu's entry animation
     await canvasShot(page, shot('web-menu.png'));
 
-    // 7. The phone turns and the browser's bars come and go: the canvas follows the viewport and
+    // 8. The phone turns and the browser's bars come and go: the canvas follows the viewport and
     //    the camera keeps the screen's layout centred.
     for (const size of [{ width: 915, height: 412 }, { width: 360, height: 740 }]) {
       await page.setViewport({ ...VIEWPORT, ...size });

@@ -11,7 +11,7 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
 
-    /// Makes the device's copy of `clip` from the bytes of its WAV file and stores it in
+    /// Makes the device's copy of `clip` from the bytes of its sound file (WAV or Ogg Vorbis) and stores it in
     /// `clip.handle`. False when the device cannot take it; the clip then plays silently.
     virtual bool Prepare(AudioClip& clip, const std::string& bytes) = 0;
     /// Starts `clip` at `volume` (0..1), once or looping until stopped. Returns the voice id

@@ -20,7 +20,7 @@ constexpr int CHUNK_SIZE = 1024;  // sample frames per mix: ~23 ms latency
 
 bool OpenMixer() { return Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, CHUNK_SIZE) == 0; }
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
+int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_GAIN * MIX_MAX_VOLUME)); }
 
 }  // namespace
 

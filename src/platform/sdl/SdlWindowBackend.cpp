@@ -38,7 +38,8 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
         Log::Error(std::string("Window failed: ") + SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    // Half the design size: smaller, the header text and the pieces stop being readable.
+    SDL_SetWindowMinimumSize(window, 360, 640);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer) {
         vsync = true;

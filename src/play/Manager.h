@@ -193,6 +193,8 @@ public:
     static float LoadDelay(int n) { return static_cast<float>(n - 1) * 0.1f + 1.5f; }
     /// Points at which the deal unlocks the shapes 12 and 13.
     static constexpr int SCORE_SHAPE_12 = 3000, SCORE_SHAPE_13 = 5000;
+    /// LoadScene has run: the game is on the board.
+    bool IsGameLoaded() const { return isGameLoaded; }
 
 private:
     /// LoadScene has run: before it the board and tray hold nothing worth saving, and a save

@@ -7,6 +7,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/TweenEngine.h"
+#include "play/Manager.h"
 #include "screens/Setting.h"
 #include "store/PlayerPrefs.h"
 
@@ -43,6 +44,8 @@ void GamePlayUI::ResetScore() {
 
 void GamePlayUI::SettingClick() {
     if (Data::isPauseGame || Data::isPlayEffect) return;
+    // Not during the intro: the start of the game would clear the flags under an open pop-up.
+    if (Manager::instance && !Manager::instance->IsGameLoaded()) return;
     Data::isPlayEffect = true;
     Data::idPopup = 1;
     Data::isPauseGame = true;

@@ -72,6 +72,103 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
     std::system(("pkill -f -- '--data-dir " + dir.path() + "'").c_str());
 }
 
+/// The dump value at a dotted path in a state file the game keeps rewriting; null while unreadable.
+nlohmann::json DumpValue(const std::string& file, const std::string& path) {
+    std::ifstream in(file);
+    nlohmann::json v = nlohmann::json::parse(in, nullptr, false);
+    if (v.is_discarded()) return nullptr;
+    std::istringstream parts(path);
+    for (std::string part; std::getline(parts, part, '.');) {
+        if (!v.is_object() || !v.contains(part)) return nullptr;
+        v = v[part];
+    }
+    return v;
+}
+
+TEST(EndToEnd, AWindowGoesFromTheStartThroughTheSettingsHomeAndTheMenuToAQuit) {
+    if (!Have("Xvfb") || !Have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    VirtualDisplay display;
+    TempDir dir;
+    // The game rewrites its state every quarter second for the test to read, and gives up after
+    // a minute should the test lose it.
+    std::ofstream script(dir.File("dumps.txt"));
+    for (int i = 0; i < 160; ++i) script << "wait 0.25\ndump " << dir.File("state.json") << "\n";
+    script.close();
+    const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
+    // The window's system libraries leave a few bytes at exit that the leak check would turn
+    // into the exit code; the game's own shutdown is what this checks.
+    const std::string game = "(ASAN_OPTIONS=detect_leaks=0 " + env + POLYGEM_BINARY + std::string(" --seconds 60 --data-dir ") + dir.path() + " --script " +
+                             dir.File("dumps.txt") + " >/dev/null 2>" + dir.File("err.txt") + "; echo $? >" +
+                             dir.File("rc.txt") + ") &";
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        window = Capture(env + "xdotool search --name '^Polygem$' 2>/dev/null | head -1");
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(window.empty()) << "no window named Polygem";
+    window.erase(window.find_last_not_of(" \n") + 1);
+    int width = 0, height = 0;
+    std::istringstream geometry(Capture(env + "xdotool getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    ASSERT_GT(width, 0);
+    const std::string state = dir.File("state.json");
+    // Waits up to `seconds` for the value at `path`.
+    auto reaches = [&](const std::string& path, const nlohmann::json& value, double seconds) {
+        for (double t = 0; t < seconds; t += 0.1) {
+            if (DumpValue(state, path) == value) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    // A click of the real mouse at a point of the 720 × 1280 design.
+    auto click = [&](int x, int y) {
+        std::system((env + "xdotool mousemove --window " + window + " " + std::to_string(x * width / 720) + " " +
+                     std::to_string(y * height / 1280) + " click 1")
+                        .c_str());
+    };
+    auto key = [&](const char* name) { std::system((env + "xdotool key --window " + window + " " + name).c_str()); };
+
+    ASSERT_TRUE(reaches("scene", "GamePlay", 8)) << "the start scene opens a game";
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the intro
+    EXPECT_EQ(DumpValue(state, "mode"), 10);
+    EXPECT_EQ(DumpValue(state, "music"), "bg");
+    click(655, 68);  // the header's gear
+    EXPECT_TRUE(reaches("popup", "settings", 3));
+    key("Escape");
+    EXPECT_TRUE(reaches("popup", "none", 3)) << "the back key resumes";
+    key("Escape");
+    EXPECT_TRUE(reaches("popup", "settings", 3)) << "the back key opens the settings";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(232, 781);  // Home
+    EXPECT_TRUE(reaches("scene", "Menu", 4));
+    EXPECT_TRUE(reaches("menu.isEndEffect", true, 4));
+    EXPECT_EQ(DumpValue(state, "menu.modes"), nlohmann::json::array({8})) << "the tutorial was never finished";
+    key("Escape");  // the settings' id is still set: this press only clears it
+    EXPECT_TRUE(reaches("popup", "none", 3));
+    key("Escape");  // the menu's back key quits the app
+    std::string rc;
+    for (int i = 0; i < 50 && rc.empty(); ++i) {
+        rc = Capture("cat " + dir.File("rc.txt") + " 2>/dev/null");
+        if (rc.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(rc, "0\n");
+    std::ifstream err(dir.File("err.txt"));
+    for (std::string line; std::getline(err, line);) EXPECT_NE(line.rfind("E ", 0), 0u) << line;
+}
+
+TEST(EndToEnd, TheBackKeyInTheMenuEndsAHeadlessRunWithSuccess) {
+    TempDir dir;
+    std::ofstream(dir.File("s.txt")) << "wait 2\nkey Escape\nwait 5\ndump " << dir.File("late.json") << "\n";
+    const std::string cmd = std::string(POLYGEM_BINARY) + " --headless --scene Menu --data-dir " + dir.path() +
+                            " --script " + dir.File("s.txt") + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(std::ifstream(dir.File("late.json"))) << "the run ended at the back key";
+}
+
 TEST(EndToEnd, HeadlessScriptWritesScreenshotAndDump) {
     TempDir dir;
     std::ofstream(dir.File("s.txt")) << "wait 3\nscreenshot " << dir.File("shot.png") << "\ndump " << dir.File("state.json")

@@ -36,15 +36,16 @@ using Utilities::PlayerPrefs;
 
 class PopupTest : public ::testing::Test {
 protected:
-    /// Opens mode `mode` (or a scene) on the shared data folder and waits until the game is ready.
-    void Start(int mode, const char* scene = "") {
+    /// Opens mode `mode` (or a scene) on the shared data folder and, with `ready`, waits until
+    /// the game is on the board.
+    void Start(int mode, const char* scene = "", bool ready = true) {
         game.reset();
         Options o;
         o.mode = mode;
         o.scene = scene;
         o.dataDir = dir.path();
         game = std::make_unique<TestGame>(o);
-        if (mode > 0) game->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.1);
+        if (mode > 0 && ready) game->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.1);
         SoundManager::TakePlayed();
     }
     void Advance(double s) { game->Advance(s); }
@@ -75,6 +76,16 @@ protected:
 };
 
 TEST_F(PopupTest, TheHeaderGearTakesAFingerOpensTheSettingsAndPausesTheGame) {
+    // During the intro it bounces but opens nothing: the game's start would reset the flags
+    // under the open pop-up.
+    Start(10, "", false);
+    Advance(1.0);
+    ASSERT_TRUE(game->Press("ButtonSetting"));
+    Advance(0.5);
+    EXPECT_FALSE(Setting::instance->IsOpen());
+    game->Key(KeyCode::Escape);
+    EXPECT_FALSE(Setting::instance->IsOpen());
+
     Start(10);
     GameObject* gear = Locate::Object("ButtonSetting");
     ASSERT_NE(gear, nullptr);

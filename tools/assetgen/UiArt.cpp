@@ -17,28 +17,32 @@ struct ButtonColors {
 constexpr int BUTTON_W = 360, BUTTON_H = 150;
 constexpr int BUTTON_SIDE = 64, BUTTON_TOP = 64, BUTTON_BOTTOM = 70;
 
-Canvas Button(const ButtonColors& k) {
-    const float w = BUTTON_W, h = BUTTON_H;
-    const float side = 8, top = 8, faceBottom = h - 26, lip = 12, radius = 44;
-    Canvas c(BUTTON_W, BUTTON_H);
-    auto face = [&](Vec2 p) {
-        return SdRoundBox(p, {w * 0.5f, (top + faceBottom) * 0.5f}, w * 0.5f - side, (faceBottom - top) * 0.5f, radius);
-    };
+// The body every button face shares: a soft shadow, a dark outline, the lip `lip` pixels below
+// the face, and the face shaded light to dark from row `top` to row `bottom` with a bright inner
+// edge along its upper half.
+void ButtonBody(Canvas& c, const ButtonColors& k, const Field& face, float lip, float top, float bottom) {
     auto lower = [&](Vec2 p) { return face(p - Vec2{0, lip}); };
-    Mask faceM = Coverage(BUTTON_W, BUTTON_H, face);
-    Mask all = Max(faceM, Coverage(BUTTON_W, BUTTON_H, lower));
+    Mask faceM = Coverage(c.Width(), c.Height(), face);
+    Mask all = Max(faceM, Coverage(c.Width(), c.Height(), lower));
     Mask outline = Dilate(all, 3);
     DropShadow(c, outline, 0, 4, 5, Rgba{0, 0, 0.06f, 0.45f});
     Fill(c, outline, Darken(k.lip, 0.45f));
     Fill(c, all, k.lip);
     Fill(c, faceM, [&](Vec2 p) {
-        float v = Clamp01((p.y - top) / (faceBottom - top));
+        float v = Clamp01((p.y - top) / (bottom - top));
         Rgba col = v < 0.5f ? Mix(k.light, k.base, v * 2) : Mix(k.base, k.dark, (v - 0.5f) * 2);
-        // Bright inner edge along the top, softer along the sides.
         float d = -face(p);
-        col = Lighten(col, 0.35f * (1 - Smoothstep(1.0f, 4.0f, d)) * Clamp01(1.2f - v * 2));
-        return col;
+        return Lighten(col, 0.35f * (1 - Smoothstep(1.0f, 4.0f, d)) * Clamp01(1.2f - v * 2));
     });
+}
+
+Canvas Button(const ButtonColors& k) {
+    const float w = BUTTON_W, h = BUTTON_H;
+    const float side = 8, top = 8, faceBottom = h - 26, lip = 12, radius = 44;
+    Canvas c(BUTTON_W, BUTTON_H);
+    ButtonBody(c, k, [&](Vec2 p) {
+        return SdRoundBox(p, {w * 0.5f, (top + faceBottom) * 0.5f}, w * 0.5f - side, (faceBottom - top) * 0.5f, radius);
+    }, lip, top, faceBottom);
     // Gloss cap over the upper face.
     auto gloss = [&](Vec2 p) {
         return SdRoundBox(p, {w * 0.5f, top + 27}, w * 0.5f - side - 16, 17, 17);
@@ -239,19 +243,7 @@ Canvas RoundButton(const ButtonColors& k) {
     const Vec2 ctr{n * 0.5f, n * 0.5f - 5};
     const float r = n * 0.5f - 12, lip = 9;
     Canvas c(ROUND_PX, ROUND_PX);
-    auto face = [&](Vec2 p) { return SdCircle(p, ctr, r); };
-    auto lower = [&](Vec2 p) { return SdCircle(p, ctr + Vec2{0, lip}, r); };
-    Mask faceM = Coverage(ROUND_PX, ROUND_PX, face);
-    Mask all = Max(faceM, Coverage(ROUND_PX, ROUND_PX, lower));
-    Mask outline = Dilate(all, 3);
-    DropShadow(c, outline, 0, 4, 5, Rgba{0, 0, 0.06f, 0.45f});
-    Fill(c, outline, Darken(k.lip, 0.45f));
-    Fill(c, all, k.lip);
-    Fill(c, faceM, [&](Vec2 p) {
-        float v = Clamp01((p.y - (ctr.y - r)) / (2 * r));
-        Rgba col = v < 0.5f ? Mix(k.light, k.base, v * 2) : Mix(k.base, k.dark, (v - 0.5f) * 2);
-        return Lighten(col, 0.3f * (1 - Smoothstep(1.0f, 5.0f, -face(p))) * Clamp01(1.2f - v * 2));
-    });
+    ButtonBody(c, k, [&](Vec2 p) { return SdCircle(p, ctr, r); }, lip, ctr.y - r, ctr.y + r);
     Mask gloss = Coverage(ROUND_PX, ROUND_PX, [&](Vec2 p) { return SdEllipse(p, ctr + Vec2{0, -r * 0.48f}, r * 0.62f, r * 0.32f); });
     Fill(c, gloss, [&](Vec2 p) { return Rgba{1, 1, 1, Lerp(0.5f, 0.06f, Clamp01((p.y - (ctr.y - r * 0.8f)) / (r * 0.6f)))}; });
     return c;

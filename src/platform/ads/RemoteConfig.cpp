@@ -68,7 +68,8 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
         }
         std::ifstream in(path);
         if (!in) {
-            Log::Warning("remote config: no configuration at " + path);
+            // The usual case on a machine without a configuration: only chatter.
+            Log::Info("remote config: no configuration at " + path);
             done(FetchOutcome::Faulted);
             return;
         }

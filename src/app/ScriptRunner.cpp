@@ -60,6 +60,14 @@ bool ScriptRunner::Parse(const std::string& text) {
         Command c;
         c.line = number;
         if (!(words >> c.verb)) continue;
+        if (c.verb == "type") {
+            // The rest of the line, as typed on a keyboard into the focused field.
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            c.args.push_back(rest);
+            commands.push_back(std::move(c));
+            continue;
+        }
         std::string w;
         while (words >> w) c.args.push_back(w);
         const Shape* shape = nullptr;
@@ -186,6 +194,10 @@ bool ScriptRunner::Execute(const Command& c) {
             return true;
         }
         Input::FeedKeyDown(key);
+        return false;
+    }
+    if (c.verb == "type") {
+        Input::FeedText(c.args[0]);
         return false;
     }
     if (c.verb == "background" || c.verb == "foreground") {

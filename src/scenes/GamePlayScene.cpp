@@ -16,6 +16,7 @@
 #include "screens/GamePlayUI.h"
 #include "scenes/EndScreens.h"
 #include "scenes/GuideHand.h"
+#include "scenes/LeaderBoardScreen.h"
 #include "scenes/Layout.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/Popups.h"
@@ -136,6 +137,7 @@ void BuildGamePlay(Scene&) {
     GameObject* popups = Popups::MakeCanvas();
     Popups::BuildSetting(popups, true);
     Popups::BuildTip(popups);
+    LeaderBoardScreen::Build();
 
     // The black cover over everything, faded out by the intro.
     GameObject* cover = GameObject::Create("Cover");

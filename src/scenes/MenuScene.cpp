@@ -13,6 +13,7 @@
 #include "platform/render/UI.h"
 #include "presentation/ButtonClickEffect.h"
 #include "scenes/Layout.h"
+#include "scenes/LeaderBoardScreen.h"
 #include "scenes/Popups.h"
 #include "scenes/Scenes.h"
 #include "scenes/Services.h"
@@ -105,20 +106,21 @@ void BuildModeScreen(ModeScreen* screen, bool atRest) {
     }
 
     // Resting places: the menu's entry animation starts from hidden; the start scene shows its
-    // title and mascot as they stand.
+    // title and mascot as they stand, and keeps the empty footer out of sight.
     for (RectTransform* rt : {screen->title, screen->button88, screen->buttonBomb, screen->buttonRotate,
                               screen->button1010, screen->buttonRank, screen->buttonRate, screen->buttonShare,
                               screen->buttonSetting})
         rt->transform().localScale = {0, 0, 0};
+    screen->bottom->anchoredPosition.y = FOOTER_BELOW;
     if (atRest) {
         screen->title->transform().localScale = {1, 1, 1};
         screen->top->anchoredPosition.y = -160;
     } else {
         screen->character->anchoredPosition.y = CHARACTER_BELOW;
-        screen->bottom->anchoredPosition.y = FOOTER_BELOW;
     }
 
     Popups::BuildSetting(Popups::MakeCanvas(), false);
+    LeaderBoardScreen::Build();
 
     // The black cover of the way out.
     GameObject* cover = GameObject::Create("Cover");

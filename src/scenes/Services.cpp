@@ -9,6 +9,7 @@
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
 #include "board/Data.h"
+#include "online/DataServer.h"
 #include "platform/core/StateDump.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -66,6 +67,7 @@ void RegisterDump() {
 void Create(bool withOverlay) {
     RegisterDump();
     AdNetController::Create();
+    DataServer::Create();
     ShareNativeManager::Create();
     BuildScope scope;
     if (!PoolsSound::instance) {

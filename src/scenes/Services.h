@@ -1,7 +1,7 @@
 #pragma once
 
-/// The service objects that are made once and survive scene changes: the sound player pool, the
-/// music holder and the frame-rate overlay (made by the start scene, or by any scene when
+/// The service objects that are made once and survive scene changes: the advertising controller,
+/// the score server client, the sound player pool, the music holder and the frame-rate overlay (made by the start scene, or by any scene when
 /// POLYGEM_FPS=1 is set). Safe to call from every scene: later copies remove
 /// themselves.
 namespace Services {

@@ -14,10 +14,12 @@
 #include "platform/render/UI.h"
 #include "platform/time/TweenEngine.h"
 #include "play/Manager.h"
+#include "online/DataServer.h"
 #include "play/SceneNames.h"
 #include "presentation/FadeToScene.h"
 #include "presentation/Pop.h"
 #include "screens/HighScore.h"
+#include "screens/LeaderBoard.h"
 #include "share/ShareNativeManager.h"
 
 GameOver* GameOver::instance = nullptr;
@@ -86,7 +88,8 @@ void GameOver::OpenHighScoreLater() {
 
 void GameOver::SetActive(bool isActive, bool isHigh) {
     if (!isActive) {
-        // The leaderboard's protection flag is cleared here once the leaderboard exists.
+        // Closing the game-over screen makes the next two leaderboard openings free again.
+        if (LeaderBoard::instance) LeaderBoard::instance->activeProtectDatabase = false;
         if (frame) {
             closing = true;
             Ref<GameOver> self(this);
@@ -117,7 +120,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
 
 void GameOver::ReSetButton() {
     if (closing || !IsOpen()) return;
-    // The player's name goes to the score server here once the server client exists.
+    if (DataServer::instance) DataServer::instance->RequestUpdateName();
     if (Manager::instance) Manager::instance->RePlayButton();
     Data::isPauseGame = false;
     Data::isPlayEffect = false;
@@ -132,7 +135,9 @@ void GameOver::HomeButton() {
     FadeToScene(m ? m->blackOut : nullptr, SceneNames::MENU);
 }
 
-void GameOver::RankButton() { Log::Info("GameOver: the leaderboard is not available in this build"); }
+void GameOver::RankButton() {
+    if (DataServer::instance) DataServer::instance->Request(2);
+}
 
 void GameOver::RateButton() {
     if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();

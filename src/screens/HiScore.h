@@ -15,6 +15,7 @@ public:
     /// The entry's player identifier as the score server gives it.
     std::string idplayer;
 
+    /// Writes the name text (see DisplayName).
     void setName(const std::string& playerName);
     void setScore(int score);
     /// Writes "#" and the rank, when the row has a rank text.
@@ -22,4 +23,8 @@ public:
     /// Rows show no avatar.
     void setAvt(int idAvt);
     void setIdPlayer(const std::string& val);
+
+    /// A name as a row draws it, as plain text: control characters (line breaks, tabs, NUL) and
+    /// stray bytes become blanks, and a name longer than 24 characters is cut with "…".
+    static std::string DisplayName(const std::string& name);
 };

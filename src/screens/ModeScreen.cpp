@@ -2,6 +2,7 @@
 
 #include "audio/MusicManager.h"
 #include "board/Data.h"
+#include "online/DataServer.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -86,7 +87,9 @@ void ModeScreen::RateClick() {
     if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();
 }
 
-void ModeScreen::LeaderBoardClick() { Log::Info("Menu: the leaderboard is not available in this build"); }
+void ModeScreen::LeaderBoardClick() {
+    if (DataServer::instance) DataServer::instance->Request(2);
+}
 
 void ModeScreen::ShareClick() {
     if (ShareNativeManager::Instance) ShareNativeManager::Instance->ShareNative(false);

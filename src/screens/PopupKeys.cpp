@@ -1,14 +1,19 @@
 #include "screens/PopupKeys.h"
 
-#include "platform/core/Log.h"
+#include "screens/LeaderBoard.h"
 
 namespace PopupKeys {
 bool LeaderBoardBack(int idPopup) {
+    LeaderBoard* board = LeaderBoard::instance;
     switch (idPopup) {
-        case 3:  // LeaderBoard.Hide
-        case 4:  // LeaderBoard.SetActiveNoti(false)
-        case 5:  // LeaderBoard.SetActiveRename(false)
-            Log::Info("Back key: the leaderboard is not available in this build");
+        case 3:
+            if (board) board->Hide();
+            return true;
+        case 4:
+            if (board) board->SetActiveNoti(false);
+            return true;
+        case 5:
+            if (board) board->SetActiveRename(false);
             return true;
         default:
             return false;

@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "board/Data.h"
 #include "items/TimeCount.h"
+#include "online/DataServer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -148,7 +149,9 @@ void Setting::ReSetButton() {
     SetActive(false);
 }
 
-void Setting::RankButton() { Log::Info("Setting: the leaderboard is not available in this build"); }
+void Setting::RankButton() {
+    if (DataServer::instance) DataServer::instance->Request(2);
+}
 
 void Setting::RateButton() {
     if (ShareNativeManager::Instance) ShareNativeManager::Instance->OpenRateGame();

@@ -120,7 +120,10 @@ TEST(Menu, TheBackKeyClosesItsOwnPopupsAndOtherwiseQuits) {
         bool quits;
         int idAfter;
     } cases[] = {
-        {0, true, 0},  {1, false, 0}, {2, true, 2},   {3, false, 3},   {4, false, 4},  {5, false, 5},
+        // 3, 4 and 5 close the leaderboard, its notice or its rename controls (set here without
+        // opening them): the leaderboard's pop is still running, the notice restores the id at
+        // the opening (0), the rename controls give the panel's id back.
+        {0, true, 0},  {1, false, 0}, {2, true, 2},   {3, false, 3},   {4, false, 0},  {5, false, 3},
         {6, false, 6}, {7, true, 7},  {10, true, 10}, {11, true, 11}, {-1, true, -1}, {12, true, 12},
     };
     for (const auto& c : cases) {

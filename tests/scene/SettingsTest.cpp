@@ -126,13 +126,13 @@ TEST_F(PopupTest, TheHeaderGearTakesAFingerOpensTheSettingsAndPausesTheGame) {
 }
 
 TEST_F(PopupTest, TheBackKeyOfThePlaySceneActsOnThePopupOnTop) {
-    enum class After { SettingsOpen, Nothing, Replayed, Declined, GameOverOnTop, Closed };
+    enum class After { SettingsOpen, Nothing, Replayed, Declined, GameOverOnTop, Closed, LeaderBoardClosed };
     const struct {
         int idPopup;
         After after;
     } cases[] = {
         {0, After::SettingsOpen}, {-1, After::SettingsOpen}, {12, After::SettingsOpen}, {1, After::Closed},
-        {2, After::Replayed},     {3, After::Nothing},       {4, After::Nothing},       {5, After::Nothing},
+        {2, After::Replayed},     {3, After::LeaderBoardClosed}, {4, After::LeaderBoardClosed}, {5, After::LeaderBoardClosed},
         {6, After::Nothing},      {7, After::Declined},      {8, After::Nothing},       {9, After::Nothing},
         {10, After::GameOverOnTop}, {11, After::Closed},
     };
@@ -160,6 +160,12 @@ TEST_F(PopupTest, TheBackKeyOfThePlaySceneActsOnThePopupOnTop) {
             case After::Nothing:
                 EXPECT_FALSE(Setting::instance->IsOpen());
                 EXPECT_EQ(Data::idPopup, c.idPopup);
+                break;
+            case After::LeaderBoardClosed:
+                // Set here without opening the leaderboard: closing it or its notice restores the
+                // id at the opening (0); closing the rename controls gives the panel's id back.
+                EXPECT_FALSE(Setting::instance->IsOpen());
+                EXPECT_EQ(Data::idPopup, c.idPopup == 5 ? 3 : 0);
                 break;
             case After::Replayed:
                 EXPECT_FALSE(Data::isGameOver);

@@ -1,8 +1,10 @@
 #include "support/TestGame.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "board/Block.h"
 #include "board/Data.h"
@@ -95,4 +97,19 @@ bool TestGame::Press(const std::string& name) {
 void TestGame::Key(KeyCode key) {
     Input::FeedKeyDown(key);
     Advance(Game::FRAME);
+}
+
+void TestGame::Type(const std::string& utf8) {
+    Input::FeedText(utf8);
+    Advance(Game::FRAME);
+}
+
+bool TestGame::AdvanceUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Advance(Game::FRAME);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,12 @@ public:
     /// (one move a frame), rests a frame there and lifts: the touch routine sees Began, Moved …,
     /// Ended as from a real finger. Keep `seconds` above the 0.1 s pick-up of a piece.
     void Drag(Vec3 from, Vec3 to, double seconds);
+    /// Types text as the keyboard does (it goes to the focused field), then runs a frame.
+    void Type(const std::string& utf8);
+    /// Runs frames of 1/60 s, letting a little real time pass between them so that worker threads
+    /// (web requests) can answer, until `done` holds or `realSeconds` of real time have passed.
+    /// Returns done().
+    bool AdvanceUntil(const std::function<bool()>& done, double realSeconds = 8);
 
 private:
     TempDir data;

@@ -4,9 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +18,7 @@
 
 #include "support/LogCapture.h"
 #include "support/OnPath.h"
-
-extern char** environ;
+#include "support/TestCertificates.h"
 
 namespace {
 
@@ -137,47 +134,16 @@ protected:
         }
         folder = pattern;
         const std::string dir = folder.string();
-        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        const std::string commands =
-            "cd '" + dir + "' && "
-            "openssl req -x509" + ec + " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Polygem Test CA'"
-            " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign && "
-            "openssl req" + ec + " -keyout server.key -out server.csr -subj /CN=127.0.0.1 && "
-            "printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext && "
-            "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2"
-            " -extfile server.ext -out server.pem";
-        if (std::system(("(" + commands + ") >/dev/null 2>&1").c_str()) != 0) {
+        if (!TestCertificates::MakeCa(dir) || !TestCertificates::MakeSigned(dir, "server", "IP:127.0.0.1")) {
             skipReason = "openssl could not make the test certificates";
             return;
         }
         caFile = dir + "/ca.pem";
         std::ofstream(dir + "/server.py") << SERVER_SCRIPT;
-        StartServer(dir);
-    }
-
-    static void StartServer(const std::string& dir) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string script = dir + "/server.py", cert = dir + "/server.pem", key = dir + "/server.key";
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
-                        const_cast<char*>(cert.c_str()), const_cast<char*>(key.c_str()), nullptr};
-        const int spawned = posix_spawnp(&serverPid, "python3", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) serverPid = 0;
-
         // The first line the server prints is its port.
         std::string line;
-        pollfd ready{fds[0], POLLIN, 0};
-        for (char c; serverPid && line.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1;) {
-            if (read(fds[0], &c, 1) != 1) break;
-            line.push_back(c);
-        }
-        close(fds[0]);
+        serverPid = TestCertificates::SpawnAndReadLine(
+            {"python3", dir + "/server.py", dir + "/server.pem", dir + "/server.key"}, line);
         port = std::atoi(line.c_str());
         if (port == 0) skipReason = "the python3 HTTPS server did not start";
     }

@@ -28,6 +28,10 @@ Vec2 lastFingerPos;
 
 std::vector<KeyCode> keysQueued, keysThisFrame;
 std::string textQueued, textThisFrame;
+/// A text field takes the typing: letter keys are not reported as keys meanwhile.
+bool capture = false;
+
+bool IsLetter(KeyCode key) { return key >= KeyCode::A && key <= KeyCode::Z; }
 
 // Takes queued events up to and including the first press or release.
 template <class OnEvent>
@@ -50,12 +54,15 @@ Vec2 mousePosition() { return mousePos; }
 bool touchSupported() { return touchScreenSeen; }
 
 bool GetKeyDown(KeyCode key) {
+    if (capture && IsLetter(key)) return false;
     for (KeyCode k : keysThisFrame)
         if (k == key) return true;
     return false;
 }
 
 const std::string& inputString() { return textThisFrame; }
+
+void SetTextCapture(bool on) { capture = on; }
 
 void FeedPointerDown(Vec2 p) { mouseQueue.push_back({Kind::Down, p}); }
 void FeedPointerMove(Vec2 p) { mouseQueue.push_back({Kind::Move, p}); }
@@ -134,6 +141,7 @@ void Reset() {
     keysThisFrame.clear();
     textQueued.clear();
     textThisFrame.clear();
+    capture = false;
 }
 
 KeyCode KeyFromName(const std::string& name) {

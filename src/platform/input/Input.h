@@ -34,8 +34,11 @@ bool GetMouseButtonUp(int button);
 /// Pointer position in screen pixels (y down).
 Vec2 mousePosition();
 bool GetKeyDown(KeyCode key);
-/// Text typed this frame (UTF-8), for input fields.
+/// Text typed or pasted this frame (UTF-8), for input fields.
 const std::string& inputString();
+/// While on, letter keys are not reported by GetKeyDown: a focused text field takes the typing,
+/// so a name with an "x" in it does not also press the game's X key. Set by the UI every frame.
+void SetTextCapture(bool on);
 /// Whether the last pointer events came from a real touch screen.
 bool touchSupported();
 

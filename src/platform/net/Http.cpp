@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -20,6 +21,8 @@ constexpr long DEFAULT_TIMEOUT_SECONDS = 10;
 /// A larger body is refused, so a broken or hostile server cannot exhaust memory.
 constexpr size_t MAX_BODY_BYTES = size_t{16} << 20;
 constexpr long MAX_REDIRECTS = 5;
+/// Transfers that run at once; more requests wait in the queue. Each worker keeps one handle.
+constexpr size_t MAX_WORKERS = 4;
 
 using Callback = std::function<void(const HttpResponse&)>;
 
@@ -48,7 +51,9 @@ struct State {
     std::condition_variable wake;
     std::deque<Request> requests;
     std::deque<Finished> finished;
-    std::thread worker;
+    std::vector<std::thread> workers;
+    /// Workers waiting for a request (a worker just started counts as waiting).
+    size_t idleWorkers = 0;
     /// Set by Shutdown; also read without the lock by the transfer's progress callback.
     std::atomic<bool> stopping{false};
     /// Requests made and not yet delivered or dropped.
@@ -186,6 +191,7 @@ void WorkerMain() {
     std::unique_lock lock(state.mutex);
     while (true) {
         state.wake.wait(lock, [&] { return state.stopping.load() || !state.requests.empty(); });
+        --state.idleWorkers;
         if (state.stopping) break;
         Request request = std::move(state.requests.front());
         state.requests.pop_front();
@@ -197,6 +203,7 @@ void WorkerMain() {
         lock.lock();
         // Even when stopping: the callback is then destroyed by Shutdown on its own thread.
         state.finished.push_back({std::move(request.where), std::move(request.done), std::move(response)});
+        ++state.idleWorkers;
     }
     lock.unlock();
     if (easy) curl_easy_cleanup(easy);
@@ -237,7 +244,11 @@ void Get(std::string url, std::function<void(const HttpResponse&)> done) {
     }
     state.requests.push_back(
         {std::move(url), std::move(scheme), std::move(where), state.caFile, state.timeoutSeconds, std::move(done)});
-    if (!state.worker.joinable()) state.worker = std::thread(&WorkerMain);
+    // Several requests run at once: a slow one does not hold up the next.
+    if (state.idleWorkers < state.requests.size() && state.workers.size() < MAX_WORKERS) {
+        ++state.idleWorkers;
+        state.workers.emplace_back(&WorkerMain);
+    }
     state.wake.notify_one();
 }
 
@@ -296,14 +307,15 @@ std::string Escape(std::string_view text) {
 
 void Shutdown() {
     State& state = Shared();
-    std::thread worker;
+    std::vector<std::thread> workers;
     {
         std::lock_guard lock(state.mutex);
         state.stopping = true;
-        worker = std::move(state.worker);
+        workers.swap(state.workers);
     }
     state.wake.notify_all();
-    if (worker.joinable()) worker.join();  // the transfer in flight aborts at its next progress call
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.join();  // transfers in flight abort at their next progress call
 
     // Drop what is left, destroying the callbacks outside the lock and on this thread.
     std::deque<Request> requests;
@@ -313,6 +325,7 @@ void Shutdown() {
         requests.swap(state.requests);
         finished.swap(state.finished);
         state.pending = 0;
+        state.idleWorkers = 0;
         state.stopping = false;
     }
 }

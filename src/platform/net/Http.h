@@ -18,7 +18,8 @@ struct HttpResponse {
     int curlCode = 0;
 };
 
-/// Asynchronous HTTPS GET on one worker thread. Certificates and host names are always verified.
+/// Asynchronous HTTPS GET on a few worker threads (several transfers run at once). Certificates and
+/// host names are always verified.
 namespace Http {
 
 /// Queues a GET of url; done runs later on the thread that calls Pump, never on the worker.
@@ -31,8 +32,8 @@ void SetCaFile(std::string path);
 void SetTimeoutSeconds(long seconds);
 /// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~ (so "a b" becomes "a%20b").
 std::string Escape(std::string_view text);
-/// Stops and joins the worker, aborting the transfer in flight; undelivered callbacks are dropped.
-/// Safe to call twice; also runs at exit. A later Get starts a new worker.
+/// Stops and joins the workers, aborting the transfers in flight; undelivered callbacks are dropped.
+/// Safe to call twice; also runs at exit. A later Get starts new workers.
 void Shutdown();
 /// Requests queued, in flight or waiting for Pump.
 size_t Pending();

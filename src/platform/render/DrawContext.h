@@ -24,9 +24,10 @@ void Draw(Graphics& g, const Sprite& sprite, const Affine& toScreen, Rect localR
 /// Draws a tinted solid rectangle.
 void Fill(Graphics& g, const Affine& toScreen, Rect localRect, Color tint);
 /// Draws text anchored in `box` (local units, y up); `lineHeight` in local units, `pixelScale` =
-/// pixels per local unit on screen (picks the raster size).
+/// pixels per local unit on screen (picks the raster size). With `shrinkToFit`, text wider than
+/// the box is drawn smaller to fit its width.
 void Text(Graphics& g, const std::string& text, const Affine& toScreen, Rect box, TextAnchor anchor, float lineHeight,
-          float pixelScale, bool bold, Color tint);
+          float pixelScale, bool bold, Color tint, bool shrinkToFit = false);
 /// Largest axis scale of an affine map (pixels per local unit).
 float ScaleOf(const Affine& a);
 }  // namespace SpriteDraw

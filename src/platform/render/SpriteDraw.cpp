@@ -56,12 +56,13 @@ void Fill(Graphics& g, const Affine& m, Rect r, Color tint) {
 }
 
 void Text(Graphics& g, const std::string& text, const Affine& m, Rect box, TextAnchor anchor, float lineHeight,
-          float pixelScale, bool bold, Color tint) {
+          float pixelScale, bool bold, Color tint, bool shrinkToFit) {
     if (text.empty() || tint.a <= 0.0f || lineHeight <= 0) return;
     const int pixelSize = std::clamp(static_cast<int>(std::lround(lineHeight * pixelScale)), 4, 400);
     const TextImage img = g.RenderText(text, pixelSize, bold);
     if (!img.bitmap || img.width == 0) return;
-    const float k = lineHeight / static_cast<float>(pixelSize);  // local units per raster pixel
+    float k = lineHeight / static_cast<float>(pixelSize);  // local units per raster pixel
+    if (shrinkToFit && box.width > 0 && img.width * k > box.width) k = box.width / static_cast<float>(img.width);
     const float w = img.width * k, h = img.height * k;
     const int a = static_cast<int>(anchor);
     const int col = a % 3, row = a / 3;  // row 0 upper, 2 lower

@@ -39,7 +39,7 @@ void Image::SetNativeSize() {
 }
 
 void Text::DrawUI(DrawContext& ctx, const Affine& m, Rect r) {
-    SpriteDraw::Text(ctx.graphics, text, m, r, alignment, fontSize, SpriteDraw::ScaleOf(m), bold, DrawColor());
+    SpriteDraw::Text(ctx.graphics, text, m, r, alignment, fontSize, SpriteDraw::ScaleOf(m), bold, DrawColor(), shrinkToFit);
 }
 
 void Button::Start() {
@@ -59,31 +59,17 @@ void Button::Click() {
         if (h) h();
 }
 
-void InputField::SetText(std::string v) {
-    value = std::move(v);
-    if (textComponent) textComponent->text = value;
-}
-
-void InputField::Focus() {
-    if (!interactable) return;
-    focused = true;
-    caretTime = 0;
-}
-
-void InputField::EndEdit() {
-    if (!focused) return;
-    focused = false;
-    if (textComponent) textComponent->text = value;
-    if (onEndEdit) onEndEdit(value);
-}
-
 namespace {
+/// Bytes of the UTF-8 sequence that starts with `lead` (a stray byte counts as one).
+size_t SequenceLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
 size_t CodePoints(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
+
 void PopCodePoint(std::string& s) {
     while (!s.empty()) {
         const unsigned char c = static_cast<unsigned char>(s.back());
@@ -91,31 +77,76 @@ void PopCodePoint(std::string& s) {
         if ((c & 0xC0) != 0x80) break;
     }
 }
+
+/// Appends `typed` to `value`, one character at a time, while the limit allows; a line break or
+/// a tab becomes a blank and other control characters are dropped. Returns whether it changed.
+bool Append(std::string& value, const std::string& typed, int limit) {
+    bool changed = false;
+    size_t count = CodePoints(value);
+    for (size_t i = 0; i < typed.size();) {
+        const auto lead = static_cast<unsigned char>(typed[i]);
+        const size_t len = std::min(SequenceLength(lead), typed.size() - i);
+        std::string piece = typed.substr(i, len);
+        i += len;
+        if (lead == '\n' || lead == '\r' || lead == '\t') piece = " ";
+        else if (lead < 0x20 || lead == 0x7F) continue;
+        if (limit > 0 && count >= static_cast<size_t>(limit)) break;
+        value += piece;
+        ++count;
+        changed = true;
+    }
+    return changed;
+}
 }  // namespace
+
+void InputField::ShowText() {
+    if (!textComponent) return;
+    const bool caretOn = focused && std::fmod(caretTime, 1.0f) < 0.5f;
+    textComponent->text = value + (caretOn ? "|" : "");
+}
+
+void InputField::SetText(std::string v) {
+    std::string cut;
+    Append(cut, v, characterLimit);
+    const bool changed = cut != value;
+    value = std::move(cut);
+    ShowText();
+    if (changed && onValueChanged) onValueChanged(value);
+}
+
+void InputField::Focus() {
+    if (!interactable) return;
+    focused = true;
+    caretTime = 0;
+    UIEvents::SetFocus(this);
+    ShowText();
+}
+
+void InputField::EndEdit() {
+    if (!focused) return;
+    focused = false;
+    ShowText();
+    if (onEndEdit) onEndEdit(value);
+}
+
+void InputField::OnDisable() { EndEdit(); }
 
 void InputField::Update() {
     if (placeholder) placeholder->gameObject().SetActive(value.empty() && !focused);
     if (!focused) return;
-    bool changed = false;
-    const std::string& typed = Input::inputString();
-    for (size_t i = 0; i < typed.size();) {
-        const unsigned char lead = static_cast<unsigned char>(typed[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (characterLimit <= 0 || CodePoints(value) < static_cast<size_t>(characterLimit)) {
-            value += typed.substr(i, len);
-            changed = true;
-        }
-        i += len;
-    }
+    bool changed = Append(value, Input::inputString(), characterLimit);
     if (Input::GetKeyDown(KeyCode::Backspace) && !value.empty()) {
         PopCodePoint(value);
         changed = true;
     }
+    if (changed) caretTime = 0;  // the caret stays visible while typing
     if (changed && onValueChanged) onValueChanged(value);
     caretTime += Time::unscaledDeltaTime();
-    const bool caretOn = std::fmod(caretTime, 1.0f) < 0.5f;
-    if (textComponent) textComponent->text = value + (caretOn ? "|" : "");
-    if (Input::GetKeyDown(KeyCode::Return)) EndEdit();
+    ShowText();
+    if (Input::GetKeyDown(KeyCode::Return)) {
+        if (onSubmit) onSubmit(value);
+        EndEdit();
+    }
 }
 
 namespace UIEvents {
@@ -156,21 +187,26 @@ GameObject* Pick(Vec2 screen) {
 bool PressWasOnUI() { return pressOnUI; }
 InputField* Focused() { return focusedField.Get(); }
 
+void SetFocus(InputField* field) {
+    if (InputField* current = focusedField.Get(); current && current != field) current->EndEdit();
+    focusedField = field;
+}
+
 void Process() {
     if (Input::GetMouseButtonDown(0)) {
         GameObject* hit = Pick(Input::mousePosition());
         pressOnUI = hit != nullptr;
         Button* button = InAncestors<Button>(hit);
         InputField* field = InAncestors<InputField>(hit);
-        if (InputField* current = focusedField.Get(); current && current != field) current->EndEdit();
-        focusedField = nullptr;
-        if (field && field->interactable) {
+        if (field && field->interactable)
             field->Focus();
-            focusedField = field;
-        }
+        else
+            SetFocus(nullptr);
         pressedButton = button && button->interactable ? button : nullptr;
         if (Button* b = pressedButton.Get()) b->pressed = true;
     }
+    const InputField* field = focusedField.Get();
+    Input::SetTextCapture(field && field->isFocused() && field->isActiveAndEnabled());
     if (Input::GetMouseButtonUp(0)) {
         Button* down = pressedButton.Get();
         pressedButton = nullptr;

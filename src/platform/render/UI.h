@@ -42,6 +42,8 @@ public:
     float fontSize = 40;                          ///< Line height in canvas units.
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = true;
+    /// A line wider than the element is drawn smaller so that it fits (names of any length).
+    bool shrinkToFit = false;
     void DrawUI(DrawContext& context, const Affine& toScreen, Rect rect) override;
 };
 
@@ -63,7 +65,9 @@ public:
     bool pressed = false;  ///< The pointer went down on it and is still down.
 };
 
-/// A one-line text entry. Tap to focus; typed text appends, backspace deletes, Enter ends editing.
+/// A one-line text entry. Tap to focus; typed and pasted text is added at the end (control
+/// characters dropped, line breaks and tabs as blanks) up to the limit, Backspace deletes the last
+/// character, Enter submits and ends editing. A blinking caret follows the text while focused.
 class InputField : public Component {
 public:
     Text* textComponent = nullptr;   ///< Shows the text.
@@ -72,18 +76,23 @@ public:
     bool interactable = true;
     std::function<void(const std::string&)> onEndEdit;   ///< Called when editing ends.
     std::function<void(const std::string&)> onValueChanged;
+    std::function<void(const std::string&)> onSubmit;    ///< Enter was pressed (before onEndEdit).
 
     const std::string& text() const { return value; }
+    /// Replaces the text (cut to the limit) and calls onValueChanged when it changed.
     void SetText(std::string v);
     bool isFocused() const { return focused; }
+    /// Starts editing (as a tap on the field does).
     void Focus();
     void EndEdit();
     void Update() override;
+    void OnDisable() override;
 
 private:
     std::string value;
     bool focused = false;
     float caretTime = 0;
+    void ShowText();
 };
 
 /// Pointer routing to buttons and input fields (the UI's event system).
@@ -96,4 +105,6 @@ GameObject* Pick(Vec2 screen);
 bool PressWasOnUI();
 /// The focused input field, if any.
 InputField* Focused();
+/// Makes `field` (or none) the focused one, ending the editing of another.
+void SetFocus(InputField* field);
 }  // namespace UIEvents

@@ -115,8 +115,17 @@ BackendEvents SdlWindowBackend::PumpEvents() {
                                     {e.tfinger.x * graphics->Width(), e.tfinger.y * graphics->Height()});
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat)
-                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::FeedKeyDown(k);
+                if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) {
+                    // Paste: the clipboard arrives as typed text.
+                    if (char* clip = SDL_GetClipboardText()) {
+                        Input::FeedText(clip);
+                        SDL_free(clip);
+                    }
+                    break;
+                }
+                // A held Backspace repeats, as in any text field; other keys count once.
+                if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None && (!e.key.repeat || k == KeyCode::Backspace))
+                    Input::FeedKeyDown(k);
                 break;
             case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
             default: break;

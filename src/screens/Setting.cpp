@@ -168,7 +168,6 @@ void Setting::ShareButton() {
 void Setting::ExitButton() {
     if (!IsOpen() || leaving) return;
     leaving = true;
-    // Quitting must not lose the game the player was in.
-    SaveUnfinishedGame();
+    // The way out sends the app to the background first, which saves an unfinished game.
     Application::Quit();
 }

@@ -45,7 +45,7 @@ public:
     void Policy();
     /// Shares a picture of the game.
     void ShareButton();
-    /// Quits the app; an unfinished game is saved first.
+    /// Quits the app (which saves an unfinished game on its way out).
     void ExitButton();
 
     /// The panel is showing and not on its way out.

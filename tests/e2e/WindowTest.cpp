@@ -32,21 +32,11 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
                              dir.File("game.log") + " 2>&1 &";
     ASSERT_EQ(std::system(game.c_str()), 0);
 
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        window = Capture(env + "xdotool search --name '^Polygem$' 2>/dev/null | head -1");
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string window = FindGameWindow(env);
     ASSERT_FALSE(window.empty()) << "no window named Polygem";
-    window.erase(window.find_last_not_of(" \n") + 1);
     std::this_thread::sleep_for(std::chrono::seconds(4));  // the menu has come in
 
-    std::istringstream geometry(Capture(env + "xdotool getwindowgeometry --shell " + window));
-    int width = 0, height = 0;
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
+    const auto [width, height] = WindowSize(env, window);
     ASSERT_GT(width, 0);
     EXPECT_NEAR(static_cast<double>(height) / width, 16.0 / 9.0, 0.02) << width << "x" << height;
 
@@ -97,23 +87,12 @@ TEST(EndToEnd, AWindowGoesFromTheStartThroughTheSettingsHomeAndTheMenuToAQuit) {
     const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
     // The window's system libraries leave a few bytes at exit that the leak check would turn
     // into the exit code; the game's own shutdown is what this checks.
-    const std::string game = "(ASAN_OPTIONS=detect_leaks=0 " + env + POLYGEM_BINARY + std::string(" --seconds 60 --data-dir ") + dir.path() + " --script " +
-                             dir.File("dumps.txt") + " >/dev/null 2>" + dir.File("err.txt") + "; echo $? >" +
-                             dir.File("rc.txt") + ") &";
-    ASSERT_EQ(std::system(game.c_str()), 0);
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        window = Capture(env + "xdotool search --name '^Polygem$' 2>/dev/null | head -1");
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Child game("ASAN_OPTIONS=detect_leaks=0 " + env + POLYGEM_BINARY + " --seconds 60 --data-dir " + dir.path() +
+               " --script " + dir.File("dumps.txt") + " 2>" + dir.File("err.txt"));
+    const std::string window = FindGameWindow(env);
     ASSERT_FALSE(window.empty()) << "no window named Polygem";
-    window.erase(window.find_last_not_of(" \n") + 1);
-    int width = 0, height = 0;
-    std::istringstream geometry(Capture(env + "xdotool getwindowgeometry --shell " + window));
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
+    const std::pair<int, int> size = WindowSize(env, window);
+    const int width = size.first, height = size.second;
     ASSERT_GT(width, 0);
     const std::string state = dir.File("state.json");
     // Waits up to `seconds` for the value at `path`.
@@ -150,12 +129,7 @@ TEST(EndToEnd, AWindowGoesFromTheStartThroughTheSettingsHomeAndTheMenuToAQuit) {
     key("Escape");  // the settings' id is still set: this press only clears it
     EXPECT_TRUE(reaches("popup", "none", 3));
     key("Escape");  // the menu's back key quits the app
-    std::string rc;
-    for (int i = 0; i < 50 && rc.empty(); ++i) {
-        rc = Capture("cat " + dir.File("rc.txt") + " 2>/dev/null");
-        if (rc.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(rc, "0\n");
+    EXPECT_EQ(game.Wait(5), 0);
     std::ifstream err(dir.File("err.txt"));
     for (std::string line; std::getline(err, line);) EXPECT_NE(line.rfind("E ", 0), 0u) << line;
 }

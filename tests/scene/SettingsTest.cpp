@@ -256,6 +256,7 @@ TEST_F(PopupTest, ExitSavesTheGameAndQuits) {
     ASSERT_TRUE(game->Press("ButtonSetting"));
     ASSERT_TRUE(game->Press("ExitButton"));
     EXPECT_TRUE(Application::QuitRequested());
+    EXPECT_EQ(game->game().Finish(), 0);
     EXPECT_EQ(StateDump::At("savedGame.score"), 9);
 }
 

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 /// Whether a program of that name is on PATH.
 inline bool Have(const char* tool) {
@@ -27,6 +29,29 @@ inline std::string Capture(const std::string& command) {
         pclose(p);
     }
     return out;
+}
+
+/// The id of the game's window ("Polygem") on the display of `env` ("DISPLAY=:N ..."), waiting
+/// up to 10 s for it to open; empty when it does not.
+inline std::string FindGameWindow(const std::string& env) {
+    for (int i = 0; i < 100; ++i) {
+        std::string window = Capture(env + "xdotool search --name '^Polygem$' 2>/dev/null | head -1");
+        window.erase(window.find_last_not_of(" \n") + 1);
+        if (!window.empty()) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+/// Width and height of a window in pixels; 0 × 0 when it cannot be read.
+inline std::pair<int, int> WindowSize(const std::string& env, const std::string& window) {
+    std::istringstream geometry(Capture(env + "xdotool getwindowgeometry --shell " + window));
+    int width = 0, height = 0;
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    return {width, height};
 }
 
 /// A command (with leading VAR=value words) started in the background; its process id is the

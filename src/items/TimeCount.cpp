@@ -55,8 +55,13 @@ void TimeCount::StartTicks() {
 }
 
 void TimeCount::ShowTime() {
-    if (txtTime) txtTime->text = std::to_string(static_cast<int>(countTimeLeft));
+    const bool low = countTimeLeft <= LOW_SECONDS;
+    if (txtTime) {
+        txtTime->text = std::to_string(static_cast<int>(countTimeLeft));
+        txtTime->color = low ? lowColor : timeColor;
+    }
     if (!sprRender) return;
+    if (barSprite && barLowSprite) sprRender->sprite = low ? barLowSprite : barSprite;
     const float width = BarWidth();
     sprRender->size = {width, BAR_HEIGHT};
     // The bar keeps its left end: its centre moves with its width.

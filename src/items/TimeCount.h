@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Prefab.h"
+#include "platform/render/Sprite.h"
 
 class GameObject;
 class SpriteRenderer;
@@ -31,6 +32,12 @@ public:
     int countPlaySound = 0;
     /// Frame-local x of the bar's left end; the bar grows to the right from it.
     float barLeft = 0;
+    /// The bar's picture while time is plenty and in the last seconds (either may be empty).
+    SpritePtr barSprite, barLowSprite;
+    /// Colour of the seconds while time is plenty and in the last seconds.
+    Color timeColor = Color::White(), lowColor = Color::White();
+    /// Seconds at and below which the bar and the seconds turn to their warning look.
+    static constexpr float LOW_SECONDS = 10;
 
     /// Full size of the bar, world units.
     static constexpr float BAR_WIDTH = 2.52f, BAR_HEIGHT = 0.32f;

@@ -15,6 +15,8 @@ namespace {
 /// Colour of the seconds and of the gained-seconds label.
 constexpr Color TIME_COLOR{1, 0.93f, 0.6f, 1};
 constexpr Color GAIN_COLOR{0.7f, 1, 0.45f, 1};
+/// Colour of the seconds in the last ten.
+constexpr Color LOW_COLOR{1, 0.45f, 0.35f, 1};
 /// The tray behind the bar: left and right ends and height, frame-local.
 constexpr float TRAY_LEFT = -0.34f, TRAY_RIGHT = 3.8f, TRAY_HEIGHT = 0.56f;
 
@@ -73,6 +75,8 @@ void Build(Transform* board) {
     bar->transform.localPosition = {0, 0, 0.01f};
     clock->sprRender = AddSprite(*bar, "time_bar", 1);
     clock->sprRender->sliced = true;
+    clock->barSprite = Sprites::Get("time_bar");
+    clock->barLowSprite = Sprites::Get("time_bar_low");
     clock->barLeft = 0.4f;
 
     GameObject* watch = GameObject::Create("watch", frame);
@@ -82,6 +86,8 @@ void Build(Transform* board) {
 
     // The seconds read on the dark glass at the right end of the tray.
     clock->txtTime = AddText(*frame, "txtTime", {TRAY_RIGHT - 0.42f, 0, 0}, 0.34f, TIME_COLOR, TextAnchor::MiddleCenter);
+    clock->timeColor = TIME_COLOR;
+    clock->lowColor = LOW_COLOR;
     clock->addTime = GainLabel();
 
     // Hidden until a timed game starts its clock.

@@ -274,16 +274,17 @@ Canvas ClockFrame() {
     return c;
 }
 
-// The time bar: a glossy green capsule, 9-sliced so it stretches to any length.
+// The time bar: a glossy capsule, 9-sliced so it stretches to any length; green while time is
+// plenty, red in the last seconds.
 constexpr int BAR_W = 128, BAR_H = 64, BAR_BORDER = 30;
 
-Canvas TimeBar() {
+Canvas TimeBar(Rgba light, Rgba base, Rgba dark) {
     const float w = BAR_W, h = BAR_H;
     Canvas c(BAR_W, BAR_H);
     auto body = [&](Vec2 p) { return SdRoundBox(p, {w * 0.5f, h * 0.5f}, w * 0.5f - 2, h * 0.5f - 4, h * 0.5f - 5); };
     Mask bodyM = Coverage(BAR_W, BAR_H, body);
     Fill(c, bodyM, [&](Vec2 p) {
-        Rgba col = VerticalGradient3(4, Hex(0xc8ff7a), h * 0.55f, Hex(0x45c82c), h - 4, Hex(0x1d7a1a))(p);
+        Rgba col = VerticalGradient3(4, light, h * 0.55f, base, h - 4, dark)(p);
         col = Darken(col, 0.35f * (1 - Smoothstep(0, 3, -body(p))));
         return col;
     });
@@ -303,5 +304,8 @@ void AddItemSprites(SpriteWriter& out) {
     out.Add("time_bonus", TimeBonus);
     out.Add("star", StarItem);
     out.AddSliced("clock_frame", ClockFrame, CLOCK_BORDER, CLOCK_BORDER, CLOCK_BORDER, CLOCK_BORDER);
-    out.AddSliced("time_bar", TimeBar, BAR_BORDER, BAR_BORDER, BAR_BORDER, BAR_BORDER);
+    out.AddSliced("time_bar", [] { return TimeBar(Hex(0xc8ff7a), Hex(0x45c82c), Hex(0x1d7a1a)); }, BAR_BORDER,
+                  BAR_BORDER, BAR_BORDER, BAR_BORDER);
+    out.AddSliced("time_bar_low", [] { return TimeBar(Hex(0xffb08a), Hex(0xe8402c), Hex(0x8a1410)); }, BAR_BORDER,
+                  BAR_BORDER, BAR_BORDER, BAR_BORDER);
 }

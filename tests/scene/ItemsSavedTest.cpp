@@ -12,6 +12,7 @@
 #include "items/Rocket.h"
 #include "items/TimeAdd.h"
 #include "items/TimeCount.h"
+#include "platform/core/StateDump.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -108,6 +109,41 @@ TEST_F(ItemsGame, ATimedGameSavedAndResumedKeepsItsClockAndBonuses) {
     EXPECT_EQ(TimeCount::instance->countTimeLeft, 55);
     ASSERT_EQ(PoolAddTime::instance->listAddTime.size(), 1u);
     EXPECT_EQ(PoolAddTime::instance->listAddTime.front()->Count, 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsGame, TheDumpListsEveryItemAndTheClock) {
+    Open(9);
+    board().SetActiveCell(true, 1, Cell::BOMB, 1, 1);
+    board().CreateBomb(1, 1, 4);
+    Jewel(2, 2);
+    board().CreateAddTime(2, 2, 7);
+    Jewel(3, 3);
+    board().CreateRocket(3, 3);
+    Jewel(5, 5);
+    board().CreateRocket(5, 5);
+    board().EatCells(5, 5);  // its four flights leave
+    manager().countStep = 2;
+    TimeCount::instance->SetActive(true, 90);
+    const nlohmann::ordered_json d = StateDump::Dump();
+    EXPECT_EQ(d["bombs"], nlohmann::ordered_json::parse(R"([{"i": 1, "j": 1, "count": 4, "isEat": false}])"));
+    EXPECT_EQ(d["countStep"], 2);
+    EXPECT_EQ(d["timeAdds"], nlohmann::ordered_json::parse(R"([{"i": 2, "j": 2, "count": 7, "isEat": false}])"));
+    EXPECT_EQ(d["clock"]["countTimeLeft"], 90.0);
+    EXPECT_EQ(d["clock"]["running"], true);
+    EXPECT_NEAR(d["clock"]["barWidth"].get<float>(), TimeCount::BAR_WIDTH * 90 / 120, 1e-4);
+    EXPECT_EQ(d["rockets"], nlohmann::ordered_json::parse(R"([{"i": 3, "j": 3}])"));
+    ASSERT_EQ(d["rocketFlights"].size(), 4u);
+    for (int z = 0; z < 4; ++z) {
+        const auto& f = d["rocketFlights"][static_cast<size_t>(z)];
+        EXPECT_EQ(f["i"], 5);
+        EXPECT_EQ(f["j"], 5);
+        EXPECT_EQ(f["z"], z);
+        EXPECT_EQ(f["position"].size(), 3u);
+    }
 }
 
 }  // namespace

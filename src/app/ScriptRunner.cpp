@@ -63,7 +63,8 @@ bool ScriptRunner::Parse(const std::string& text) {
         if (c.verb == "type") {
             // The rest of the line, as typed on a keyboard into the focused field.
             std::string rest;
-            std::getline(words >> std::ws, rest);
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);  // the blank after the verb
             c.args.push_back(rest);
             commands.push_back(std::move(c));
             continue;

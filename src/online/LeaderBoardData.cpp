@@ -50,7 +50,7 @@ struct Reader {
     bool Entry(const Json::Value& v, Player& p) {
         if (!v.is_object()) return Fail("an entry is not an object");
         return String(v, "player_name", p.player_name, true) && Int(v, "score", p.score, true) &&
-               String(v, "idplayer", p.idplayer, false);
+               String(v, "idplayer", p.idplayer, false) && Int(v, "rank", p.rank, false);
     }
 
     /// A list of entries under `name`; at most MAX_ENTRIES are kept.

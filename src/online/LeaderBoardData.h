@@ -13,7 +13,8 @@ struct Player {
     int score = 0;
     /// Avatar number; rows show no avatar.
     int avt = 0;
-    /// Rank as the server computed it; the list shows its own rank numbers.
+    /// Rank as the server computed it (tied players share one); 0 when the reply has none, and
+    /// the row keeps the number of its place.
     int rank = 0;
     int current_position = 0;
     /// The entry's device id: lets the screen find the player's own entries.

@@ -20,8 +20,8 @@ constexpr Vec2 TOP{0.5f, 1};
 constexpr float ROW_WIDTH = 590, ROW_HEIGHT = 64, ROW_PITCH = 70;
 
 /// A row of the list: a tinted strip with the rank, the name and the score.
-HiScore* MakeRow(const std::string& name, GameObject* parent, float y, Color strip, Color rank) {
-    Image* back = Layout::UIImage(name, parent, "panel", TOP, {0, y}, {ROW_WIDTH, ROW_HEIGHT}, true);
+HiScore* MakeRow(const std::string& name, GameObject* parent, const char* sprite, float y, Color strip, Color rank) {
+    Image* back = Layout::UIImage(name, parent, sprite, TOP, {0, y}, {ROW_WIDTH, ROW_HEIGHT}, true);
     back->color = strip;
     GameObject* o = &back->gameObject();
     auto* row = o->AddComponent<HiScore>();
@@ -30,25 +30,28 @@ HiScore* MakeRow(const std::string& name, GameObject* parent, float y, Color str
     row->txtName->alignment = TextAnchor::MiddleLeft;
     row->txtName->shrinkToFit = true;
     row->txtName->bold = false;
-    row->txtScore = Layout::UIText(name + "Score", o, "", {1, 0.5f}, {-95, 0}, {170, 50}, 32, GOLD);
+    row->txtScore = Layout::UIText(name + "Score", o, "", {1, 0.5f}, {-110, 0}, {170, 50}, 32, GOLD);
     row->txtScore->alignment = TextAnchor::MiddleRight;
     row->txtScore->shrinkToFit = true;
     return row;
 }
 
-/// Jewels turning in a ring while the reply is awaited.
+/// Jewels turning in a ring on a small panel while the reply is awaited.
 GameObject* MakeLoading(GameObject* root) {
-    GameObject* loading = Layout::UIObject("LeaderBoardLoading", root, CENTRE, {0, 40}, {200, 200});
-    GameObject* ring = Layout::UIObject("LeaderBoardLoadingRing", loading, CENTRE, {0, 0}, {200, 200});
+    GameObject* loading = Layout::UIObject("LeaderBoardLoading", root, CENTRE, {0, 40}, {340, 340});
+    auto* panel = loading->AddComponent<Image>();
+    panel->sprite = Sprites::Get("panel");
+    panel->sliced = true;
+    GameObject* ring = Layout::UIObject("LeaderBoardLoadingRing", loading, CENTRE, {0, 30}, {200, 200});
     ring->AddComponent<Spin>()->degreesPerSecond = -240;
     const char* jewels[] = {"jewel_skyblue", "jewel_green", "jewel_pink", "jewel_red", "jewel_purple", "jewel_orange"};
     for (int k = 0; k < 6; ++k) {
         const float a = static_cast<float>(k) * 6.2831853f / 6;
         Image* jewel = Layout::UIImage("LeaderBoardLoadingJewel" + std::to_string(k), ring, jewels[k], CENTRE,
-                                       {72 * std::cos(a), 72 * std::sin(a)}, {46, 46});
+                                       {70 * std::cos(a), 70 * std::sin(a)}, {44, 44});
         jewel->color.a = 0.45f + 0.55f * static_cast<float>(k) / 5;
     }
-    Layout::UIText("LeaderBoardLoadingText", loading, "Loading...", CENTRE, {0, -150}, {400, 60}, 40, SOFT);
+    Layout::UIText("LeaderBoardLoadingText", loading, "Loading...", CENTRE, {0, -115}, {300, 60}, 38, SOFT);
     loading->SetActive(false);
     return loading;
 }
@@ -66,17 +69,18 @@ void BuildFrame(GameObject* root, LeaderBoard& board) {
     board.title->gameObject().transform.localScale = {1.6f, 1.6f, 1};
     Layout::UIText("LeaderBoardHeading", frame, "LEADERBOARD", TOP, {0, -105}, {500, 50}, 40, SOFT);
 
-    // The top list: ranks 1 to 3 in the yellow font, then the gray one.
+    // The top list, numbered by place until a reply brings the server's ranks: ranks 1 to 3 in
+    // the yellow font, then the gray one.
     for (int i = 0; i < LeaderBoardScreen::TOP_ROWS; ++i) {
-        HiScore* row = MakeRow("HiScore" + std::to_string(i), frame, -165 - ROW_PITCH * static_cast<float>(i),
+        HiScore* row = MakeRow("HiScore" + std::to_string(i), frame, "panel", -165 - ROW_PITCH * static_cast<float>(i),
                                {0.55f, 0.5f, 0.9f, 0.55f}, i < 3 ? board.yellowFont : board.grayFont);
         row->setStt(i + 1);
         row->gameObject().SetActive(false);
         board.hiScores.push_back(row);
     }
-    // The player's own row, set apart below the list.
+    // The player's own row, set apart below the list on a brighter strip.
     const float ownY = -165 - ROW_PITCH * LeaderBoardScreen::TOP_ROWS - 20;
-    HiScore* own = MakeRow("HiScoreOwn", frame, ownY, {1, 0.8f, 0.35f, 0.85f}, board.grayFont);
+    HiScore* own = MakeRow("HiScoreOwn", frame, "button_blue", ownY, Color::White(), board.grayFont);
     own->gameObject().SetActive(false);
     board.hiScores.push_back(own);
 
@@ -121,8 +125,8 @@ void BuildNotice(GameObject* root, LeaderBoard& board) {
     panel->sliced = true;
     Layout::UIImage("LeaderBoardNotiIcon", noti, "icon_rank", TOP, {0, -110}, {110, 110});
     Layout::UIText("LeaderBoardNotiTitle", noti, "No connection", TOP, {0, -215}, {540, 70}, 52, GOLD);
-    Layout::UIText("LeaderBoardNotiText", noti, "The leaderboard could not be\nreached. Please try again later.", CENTRE,
-                   {0, -40}, {540, 100}, 32, SOFT);
+    Layout::UIText("LeaderBoardNotiText", noti, "Could not reach the leaderboard.\nPlease try again later.", CENTRE,
+                   {0, -40}, {540, 100}, 27, SOFT);
     Layout::UIButton("LeaderBoardNotiClose", noti, "button_green", "", "OK", {0.5f, 0}, {0, 80}, {260, 100},
                      [b = &board] { b->SetActiveNoti(false); });
     board.noti = noti;

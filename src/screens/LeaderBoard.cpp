@@ -82,6 +82,11 @@ void LeaderBoard::SetData(const std::vector<Player>& list, int scorePlayer, int 
         row->setName(list[i].player_name);
         row->setScore(list[i].score);
         row->setIdPlayer(list[i].idplayer);
+        // The server's rank when it sends one: tied players share it, as the own row shows.
+        if (list[i].rank > 0) {
+            row->setStt(list[i].rank);
+            if (row->txtStt) row->txtStt->color = list[i].rank <= 3 ? yellowFont : grayFont;
+        }
     }
 }
 

@@ -3,7 +3,11 @@
 // pacing, renaming and the name update, the back key and certificate checks.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <regex>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,6 +32,7 @@
 #include "screens/LeaderBoard.h"
 #include "store/PlayerPrefs.h"
 #include "support/ScoreTestServer.h"
+#include "support/TestCertificates.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -96,12 +101,13 @@ protected:
     }
     /// Presses a button by name, failing the test when it is not on screen.
     void Press(const std::string& name) { ASSERT_TRUE(game->Press(name)) << name << " is not on screen"; }
-    /// Opens the leaderboard with the game-over screen's Rank button and waits for the reply:
-    /// the panel or the notice, after their pop.
+    /// Opens the leaderboard with the game-over screen's Rank button, closes the advertisement
+    /// every third opening brings, and waits for the reply: the panel or the notice, after their pop.
     void OpenLeaderBoard() {
         Press("GameOverRank");
         EXPECT_TRUE(Board()["open"]);
         ASSERT_TRUE(game->AdvanceUntil([] { return Board()["requests"] == 0; })) << "no reply";
+        CloseAd();
         game->Advance(0.5);
     }
     /// Closes a full-screen advertisement if one is open; returns whether one was.
@@ -129,8 +135,9 @@ protected:
 };
 
 TEST_F(LeaderBoardTest, RankOpensTheBoardWithTheModesTitleTheTopListAndTheOwnRow) {
+    // Bo ties with the player: the server gives both rank 2, and the rows show it so.
     server.Write("players.json", R"([{"idplayer":"a","player_name":"Ann","score":900},
-        {"idplayer":"b","player_name":"Bo","score":300},{"idplayer":"c","player_name":"Cy","score":20}])");
+        {"idplayer":"b","player_name":"Bo","score":100},{"idplayer":"c","player_name":"Cy","score":20}])");
     StartAtGameOver(100);
     Press("GameOverRank");
     const ordered_json loading = Board();
@@ -146,10 +153,10 @@ TEST_F(LeaderBoardTest, RankOpensTheBoardWithTheModesTitleTheTopListAndTheOwnRow
     const std::string me = DeviceId::Get();
     const ordered_json rows = ordered_json::parse(R"([
         {"rank":"#1","name":"Ann","score":"900","idplayer":"a"},
-        {"rank":"#2","name":"Bo","score":"300","idplayer":"b"},
-        {"rank":"#3","name":")" + Data::namePlayer + R"(","score":"100","idplayer":")" + me + R"("},
+        {"rank":"#2","name":")" + Data::namePlayer + R"(","score":"100","idplayer":")" + me + R"("},
+        {"rank":"#2","name":"Bo","score":"100","idplayer":"b"},
         {"rank":"#4","name":"Cy","score":"20","idplayer":"c"},
-        {"rank":"#3","name":")" + Data::namePlayer + R"(","score":"100","idplayer":")" + me + R"("}])");
+        {"rank":"#2","name":")" + Data::namePlayer + R"(","score":"100","idplayer":")" + me + R"("}])");
     EXPECT_EQ(b["rows"], rows) << b["rows"].dump(1);
 
     // The own row's rank is yellow for ranks 1 to 3 and gray below.
@@ -385,6 +392,47 @@ TEST_F(LeaderBoardTest, RenamingTwiceThenReplaySendsOneUpdateWithTheLatestName) 
     Press("GameOverReplay");
     game->Advance(1);
     EXPECT_EQ(Requests("updatename").size(), 1u);
+}
+
+TEST_F(LeaderBoardTest, NamesArriveIntactAtOurScoreServerAndItAcceptsTheirSignatures) {
+    // The real polygem-scores, on a free loopback port, with its own certificate authority.
+    TempDir data;
+    setenv("POLYGEM_SCORES_KEY", ScoreTestServer::KEY, 1);
+    std::string printed;
+    const pid_t pid = TestCertificates::SpawnAndReadUntil(
+        {POLYGEM_SCORES_BINARY, "--data-dir", data.path(), "--host", "127.0.0.1", "--port", "0"}, "listening on", printed);
+    unsetenv("POLYGEM_SCORES_KEY");
+    std::smatch address;
+    const bool listening = std::regex_search(printed, address, std::regex("listening on (https://127\\.0\\.0\\.1:[0-9]+/)"));
+    if (listening) {
+        setenv("POLYGEM_SERVER_BASE_URL", address[1].str().c_str(), 1);
+        setenv("POLYGEM_SERVER_CA_FILE", (data.path() + "/certs/ca.pem").c_str(), 1);
+        StartAtGameOver(100);
+        for (const std::string name : {"a&b=c+d \xC3\xA9", "Zo\xC3\xAB \xC3\x98rsted \xE6\x97\xA5\xE6\x9C\xAC", "two  blanks %20"}) {
+            SCOPED_TRACE(name);
+            OpenLeaderBoard();
+            Press("renameButton");
+            TypeName(name);
+            Press("okRename");
+            game->Advance(0.5);
+            Press("LeaderBoardClose");
+            game->Advance(0.5);
+            OpenLeaderBoard();  // the submission carries the new name
+            ASSERT_TRUE(Board()["panel"]) << "the server accepted the signature";
+            const ordered_json rows = Board()["rows"];
+            bool found = false;
+            for (const auto& row : rows)
+                found = found || (row["idplayer"] == DeviceId::Get() && row["name"] == name && row["rank"] != "");
+            EXPECT_TRUE(found) << rows.dump();
+            Press("LeaderBoardClose");
+            game->Advance(0.5);
+        }
+    }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(listening) << printed;
 }
 
 TEST_F(LeaderBoardTest, TheBackKeyClosesWhatIsOnTop) {

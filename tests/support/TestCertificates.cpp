@@ -35,7 +35,7 @@ bool MakeSelfSigned(const std::string& folder, const std::string& name, const st
                            name + " -addext subjectAltName=" + san);
 }
 
-pid_t SpawnAndReadLine(std::vector<std::string> args, std::string& line) {
+pid_t SpawnAndReadUntil(std::vector<std::string> args, const std::string& marker, std::string& line) {
     line.clear();
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -51,7 +51,11 @@ pid_t SpawnAndReadLine(std::vector<std::string> args, std::string& line) {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     pollfd ready{fds[0], POLLIN, 0};
-    for (char c; pid && line.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1;) {
+    auto done = [&] {
+        const size_t at = line.find(marker);
+        return at != std::string::npos && line.find('\n', at) != std::string::npos;
+    };
+    for (char c; pid && !done() && poll(&ready, 1, 10000) == 1;) {
         if (read(fds[0], &c, 1) != 1) break;
         line.push_back(c);
     }

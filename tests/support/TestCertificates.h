@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Certificates and helper processes for tests that talk HTTPS to a server on 127.0.0.1. The
@@ -15,6 +16,11 @@ bool MakeSigned(const std::string& folder, const std::string& name, const std::s
 /// Makes `folder`/NAME.pem and NAME.key, a certificate that signs itself.
 bool MakeSelfSigned(const std::string& folder, const std::string& name, const std::string& san);
 /// Starts `args` (the program is looked up on PATH) with its standard output on a pipe and
-/// reads the first line it prints (10 s at most) into `line`. The pid, or 0 when it did not start.
-pid_t SpawnAndReadLine(std::vector<std::string> args, std::string& line);
+/// reads what it prints into `text` until that holds `marker` followed by a line break, the
+/// output ends or 10 s have passed. The pid, or 0 when it did not start.
+pid_t SpawnAndReadUntil(std::vector<std::string> args, const std::string& marker, std::string& text);
+/// SpawnAndReadUntil for the first line.
+inline pid_t SpawnAndReadLine(std::vector<std::string> args, std::string& line) {
+    return SpawnAndReadUntil(std::move(args), "", line);
+}
 }  // namespace TestCertificates

@@ -67,6 +67,7 @@ TEST(DataServerTest, RepliesAreReadOnlyWhenTheyAreTheRecord) {
         {"rank missing", R"({"score":500,"pre_player":[]})", false},
         {"a name that is a number", R"({"score":5,"current_position":1,"pre_player":[{"player_name":7,"score":1}]})", false},
         {"an entry that is text", R"({"score":5,"current_position":1,"pre_player":["Ann"]})", false},
+        {"a rank as text", R"({"score":5,"current_position":1,"pre_player":[{"player_name":"A","score":1,"rank":"1"}]})", false},
         {"idplayer as a number", R"({"score":5,"current_position":1,"pre_player":[],"idplayer":12})", false},
         {"a name of raw bytes", "{\"score\":5,\"current_position\":1,\"pre_player\":[{\"player_name\":\"\xFF\xFE\",\"score\":1}]}", false},
         {"a huge body", R"({"score":5,"current_position":1,"pre_player":[],"pad":")" + std::string(2 << 20, 'x') + "\"}", false},

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "store/PlayerPrefs.h"
 
@@ -69,5 +70,21 @@ void BM_PrefsFlush(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrefsFlush)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// Loading a preference file of many entries (a damaged or hostile one): each key is found
+/// through the index, so the cost grows with the file, not with its square.
+void BM_PrefsLoadManyEntries(benchmark::State& state) {
+    BenchFolder folder(false);
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) text += "key" + std::to_string(i) + " : " + std::to_string(i) + " : System.Int32 ; ";
+    text += "BEST : 2480 : System.Int32";
+    Files::WriteAtomic(folder.path + "/PlayerPrefs.txt", text);
+    for (auto _ : state) {
+        PlayerPrefs::ResetForTests();
+        benchmark::DoNotOptimize(PlayerPrefs::GetInt("BEST"));
+    }
+    state.SetLabel(std::to_string(text.size() / 1024) + " KB");
+}
+BENCHMARK(BM_PrefsLoadManyEntries)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -148,7 +148,7 @@ void AdNetController::FetchComplete(RemoteConfig::FetchOutcome fetchTask) {
 AdRequest AdNetController::createRequestAds() const {
     AdRequestBuilder builder;
     if (isKeywordGame) builder.AddKeyword("game");
-    builder.TagForChildDirectedTreatment(true);
+    builder.TagForChildDirectedTreatment(false);
     builder.AddExtra("color_bg", "9B30FF");
     return builder.Build();
 }
@@ -300,7 +300,9 @@ void AdNetController::HandleAdLoaded() {
               "  this.canvasParent.rect.height " + Number(canvasHeight));
     Log::Info("hhh HandleAdLoaded: loaded");
     if (canvasBgBottomAds) {
-        // The banner's height is in screen pixels; the strip is sized in canvas units.
+        // The banner's height is in screen pixels, and the banner view draws itself that tall
+        // through a canvas of the same scale. The strip lives in canvas units, so dividing by the
+        // canvas scale makes it exactly the banner's pixels + 3 on screen, whatever the window.
         const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
         canvasBgBottomAds->sizeDelta.y = (bannerHeight + 3) / scale;
     }

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,8 @@
 #endif
 
 namespace {
+double SteadySeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
 std::string FindAssets(const std::string& given) {
     if (!given.empty()) return given;
     if (const char* env = std::getenv("POLYGEM_ASSETS")) return env;
@@ -49,7 +52,7 @@ std::string FindAssets(const std::string& given) {
 }
 }  // namespace
 
-Game::Game(Options options) : opts(std::move(options)) {
+Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds()) {
     if (opts.seed) Random::Seed(*opts.seed);
     const std::string assets = FindAssets(opts.assetsDir);
     if (!std::filesystem::is_directory(assets)) Log::Error("Assets folder not found: " + assets);
@@ -191,6 +194,10 @@ bool Game::Step() {
         Frame(static_cast<float>(now - previousFrameStart));
         previousFrameStart = now;
         platform->WaitForNextFrame(now);
+    }
+    if (Time::frameCount() == 1) {
+        Log::Info("First frame " + std::string(platform->IsHeadless() ? "done" : "shown") + " " +
+                  std::to_string(static_cast<int>((SteadySeconds() - createdAt) * 1000)) + " ms after start");
     }
     const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
     if (opts.seconds >= 0 && elapsed >= opts.seconds) return false;

@@ -57,4 +57,5 @@ private:
     int exitCode = 0;
     bool inBackground = false;  ///< The last pause notification said "to the background".
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
+    double createdAt = 0;        ///< Steady-clock seconds when construction began, for the start-up log line.
 };

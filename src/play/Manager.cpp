@@ -133,8 +133,8 @@ void Manager::Start() {
         DOAnchorPos(bottom, {0, 0}, 0.3f)->SetDelay(0.1f);
     }
     if (bottom2) {
-        bottom2->anchoredPosition = {0, -285.9f};
-        DOAnchorPos(bottom2, {0, -131.6f}, 0.3f)->SetDelay(0.1f);
+        bottom2->anchoredPosition = {0, DECO_BOT2_Y - 154.3f};
+        DOAnchorPos(bottom2, {0, DECO_BOT2_Y}, 0.3f)->SetDelay(0.1f);
     }
     if (Data::idTypeGame == 11 && boomLayer) boomLayer->SetActive(true);
     if (guid_hand) handInitialScale = guid_hand->localScale;

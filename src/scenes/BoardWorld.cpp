@@ -221,14 +221,15 @@ void MakePools() {
         shadow->mTransform = &o.transform;
     }};
 
-    MakePool<PoolCrack>("PoolCrack")->objectPrefab = Prefab{"CrackController", [](GameObject& o) {
-        std::vector<Rigs::CrackColor> colors;
-        for (size_t id = 0; id < COLORS.size(); ++id) {
-            Rigs::CrackColor c{COLORS[id], {}};
-            for (int f = 0; f < 4; ++f) c.frames.push_back(Sprites::Get(Named("crack_", id) + "_" + std::to_string(f)));
-            colors.push_back(std::move(c));
-        }
-        auto* rig = static_cast<SkeletonAnimation*>(Rigs::MakeCrack(o, colors, false));
+    // Every crack shows the same frames: they are looked up once, not for each crack made.
+    auto colors = std::make_shared<std::vector<Rigs::CrackColor>>();
+    for (size_t id = 0; id < COLORS.size(); ++id) {
+        Rigs::CrackColor c{COLORS[id], {}};
+        for (int f = 0; f < 4; ++f) c.frames.push_back(Sprites::Get(Named("crack_", id) + "_" + std::to_string(f)));
+        colors->push_back(std::move(c));
+    }
+    MakePool<PoolCrack>("PoolCrack")->objectPrefab = Prefab{"CrackController", [colors](GameObject& o) {
+        auto* rig = static_cast<SkeletonAnimation*>(Rigs::MakeCrack(o, *colors, false));
         auto* crack = o.AddComponent<CrackController>();
         crack->mSkeletonGraphic = rig;
         crack->mTransform = &o.transform;

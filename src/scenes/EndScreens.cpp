@@ -52,6 +52,7 @@ void BuildSaveMe(GameObject* canvas) {
 void BuildGameOver(GameObject* canvas) {
     GameObject* root = Layout::UIFill("GameOver", canvas);
     auto* screen = root->AddComponent<GameOver>();
+    screen->imageShadow = Shade("GameOverShade", root, 0.92f);
     GameObject* frame = Layout::UIObject("GameOverFrame", root, CENTRE, {0, 30}, {640, 820});
     auto* panel = frame->AddComponent<Image>();
     panel->sprite = Sprites::Get("panel");
@@ -92,7 +93,8 @@ void BuildGameOver(GameObject* canvas) {
 void BuildHighScore(GameObject* canvas) {
     GameObject* root = Layout::UIFill("HighScore", canvas);
     auto* screen = root->AddComponent<HighScore>();
-    screen->blackImage = Shade("HighScoreShade", root, 0.8f);
+    // Opaque: the game-over card under it must not show through the rays and the count.
+    screen->blackImage = Shade("HighScoreShade", root, 1.0f);
     GameObject* frame = Layout::UIObject("HighScoreFrame", root, CENTRE, {0, 40}, {640, 900});
     // Golden rays turn slowly behind the crown and the score.
     Image* rays = Layout::UIImage("HighScoreRays", frame, "sunburst", CENTRE, {0, 90}, {760, 760});

@@ -128,10 +128,19 @@ void BuildGamePlay(Scene&) {
     manager->mSkeletonGraphicTop =
         Layout::UIDecoration("DecoTop", canvas, {0.5f, 1}, {0, 0}, {"deco_gem_cluster"}, 100);
     manager->mSkeletonGraphicTop->gameObject().SetActive(false);  // the intro shows it
+    // The ornaments under the tray: sparkles, stars and a small gem cluster, nothing shaped like
+    // a piece, on a canvas behind the world so that a dragged piece passes over them, and small
+    // enough to stay inside the design area while they bob.
+    GameObject* ornaments = GameObject::Create("Ornaments");
+    ornaments->AddComponent<Canvas>()->sortingOrder = -50;
     manager->mSkeletonGraphicBot =
-        Layout::UIDecoration("DecoBot", canvas, {0.5f, 0}, {0, 0}, {"jewel_green", "jewel_orange", "jewel_purple", "jewel_red"}, 34);
-    manager->mSkeletonGraphicBot2 = Layout::UIDecoration("DecoBot2", canvas, {0.5f, 0}, {0, -131.6f},
-                                                   {"star", "jewel_skyblue", "star", "jewel_pink", "star"}, 190);
+        Layout::UIDecoration("DecoBot", ornaments, {0.5f, 0}, {0, 0}, {"spark", "star", "spark", "star", "spark"}, 34);
+    manager->mSkeletonGraphicBot->transform().localScale = {0.45f, 0.45f, 1};
+    // The small gem cluster rests between the tray and the stars (the play controller slides it
+    // in to Manager::DECO_BOT2_Y).
+    manager->mSkeletonGraphicBot2 =
+        Layout::UIDecoration("DecoBot2", ornaments, {0.5f, 0}, {0, Manager::DECO_BOT2_Y}, {"deco_gem_cluster"}, 0);
+    manager->mSkeletonGraphicBot2->transform().localScale = {0.3f, 0.3f, 1};
 
     EndScreens::Build();
     GameObject* popups = Popups::MakeCanvas();

@@ -97,6 +97,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
                 if (!self) return;
                 self->closing = false;
                 if (self->frame) self->frame->SetActive(false);
+                if (self->imageShadow) self->imageShadow->gameObject().SetActive(false);
             });
         }
         if (isHigh) OpenHighScoreLater();
@@ -109,6 +110,7 @@ void GameOver::SetActive(bool isActive, bool isHigh) {
     }
     if (frame) {
         closing = false;
+        if (imageShadow) imageShadow->gameObject().SetActive(true);
         frame->SetActive(true);
         Pop(frame->transform);
     }

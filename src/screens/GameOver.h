@@ -23,6 +23,9 @@ public:
     int bestScore = 0;
     /// The screen's panel.
     GameObject* frame = nullptr;
+    /// The dark backdrop behind the panel, shown with it: the header and the emptied play area
+    /// do not show around the card.
+    Image* imageShadow = nullptr;
     /// Title pictures of the classic 8 × 8, classic 10 × 10, bomb and timed modes.
     SpritePtr title88, title1010, titleBomb, titleTime;
     /// Where the title picture is shown.

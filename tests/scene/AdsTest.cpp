@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/io/SettingsStore.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/UI.h"
 #include "support/LogCapture.h"
 #include "support/TestGame.h"
 
@@ -99,8 +100,9 @@ TEST_F(AdsTest, RemoteSwitchesComeFromTheDataFolderFile) {
         StartGame(c.file);
         EXPECT_EQ(ads->isShowBanner.load(), c.showBanner);
         EXPECT_EQ(ads->isKeywordGame.load(), c.keyword);
-        const auto& words = ads->createRequestAds().keywords;
-        EXPECT_EQ(words.size() == 1 && words[0] == "game", c.keyword);
+        const AdRequest request = ads->createRequestAds();
+        EXPECT_EQ(request.keywords.size() == 1 && request.keywords[0] == "game", c.keyword);
+        EXPECT_FALSE(request.tagForChildDirectedTreatment) << "the game is not directed at children";
         game->Advance(7);  // the first check at 5 s, the banner's load after 1 s more
         EXPECT_EQ(Dump()["bannerShown"], c.showBanner);
         EXPECT_EQ(ads->canvasBgBottomAds->gameObject().activeSelf(), c.showBanner);
@@ -205,10 +207,16 @@ TEST_F(AdsTest, BadStoredClockTextIsLoggedAndTakenAsNoLockout) {
 }
 
 TEST_F(AdsTest, RewardedVideoPaysOnlyWhenWatchedLongEnough) {
+    // The video is 15 s long and sends its reward 6.5 s in; closing counts as watched after 6 s.
     const struct {
         double closeAfter;
-        bool revived;
-    } cases[] = {{5, false}, {6.5, true}, {16, true}};
+        bool revived, rewardEvent;
+        const char* countdown;  ///< What the page says when it is closed.
+    } cases[] = {{3, false, false, "Reward in 4 s"},
+                 {5, false, false, "Reward in 2 s"},
+                 {6.2, true, false, "Reward in 1 s"},
+                 {7, true, true, "Reward earned - close the video"},
+                 {16, true, true, "Reward earned - close the video"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closeAfter);
         StartGame();
@@ -222,6 +230,9 @@ TEST_F(AdsTest, RewardedVideoPaysOnlyWhenWatchedLongEnough) {
         EXPECT_TRUE(Data::isViewVideo);
         game->Advance(c.closeAfter);
         EXPECT_EQ(Dump()["videoSecondsLeft"] == 0, c.closeAfter >= 15);
+        const GameObject* countdown = ads->rewardBasedVideo->Screen()->gameObject().FindDeep("AdCountdown");
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(countdown->GetComponent<Text>()->text, c.countdown);
         Press(VideoClose());
         EXPECT_EQ(VideoClose(), nullptr);
         EXPECT_FALSE(ads->isLoadedVideolAdNet);
@@ -230,7 +241,7 @@ TEST_F(AdsTest, RewardedVideoPaysOnlyWhenWatchedLongEnough) {
         EXPECT_EQ(gameOvers, c.revived ? 0 : 1);
         EXPECT_EQ(Data::isShowInterstitial, c.revived);
         EXPECT_EQ(log.Has(Log::Level::Info, "hhh HandleRewardBasedVideoRewarded event received for 1 Revive"),
-                  c.closeAfter >= 15);
+                  c.rewardEvent);
         log.Clear();
         TearDown();
     }

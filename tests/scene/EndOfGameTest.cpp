@@ -19,8 +19,10 @@
 #include "platform/core/StateDump.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/Locate.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/UI.h"
 #include "play/Manager.h"
 #include "play/SceneNames.h"
@@ -240,6 +242,42 @@ TEST_F(EndOfGameTest, ANewBestOpensTheCelebrationAndClosingItShowsTheInterstitia
     EXPECT_NE(Interstitial(), nullptr);
 }
 
+TEST_F(EndOfGameTest, EachEndScreenHidesWhatLiesUnderIt) {
+    Start(8, false);
+    auto shade = [](const char* name) -> const Image* {
+        const GameObject* o = Locate::Object(name);
+        return o && o->activeInHierarchy() ? o->GetComponent<Image>() : nullptr;
+    };
+    auto coversTheScreen = [](const Image* image) {
+        const Rect r = UILayout::ScreenRect(image->gameObject());
+        return r.x <= 0 && r.y <= 0 && r.x + r.width >= Screen::width() && r.y + r.height >= Screen::height();
+    };
+    m->SetScore(50);
+    m->GameOverFunction();
+    Advance(3.1);
+    ASSERT_TRUE(GameOver::instance->IsOpen());
+    // The game-over card over a dark backdrop: the header's score does not peek out above it.
+    const Image* backdrop = shade("GameOverShade");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_GE(backdrop->color.a, 0.9f);
+    EXPECT_TRUE(coversTheScreen(backdrop));
+    // The best-score screen over the card: opaque, so the card's score and best do not show through.
+    Advance(2.6);
+    ASSERT_TRUE(HighScore::instance->IsOpen());
+    const Image* opaque = shade("HighScoreShade");
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->color.a, 1.0f);
+    EXPECT_TRUE(coversTheScreen(opaque));
+    Advance(4);
+    Press("HighScoreClose");
+    Advance(0.5);
+    EXPECT_EQ(shade("HighScoreShade"), nullptr);
+    EXPECT_NE(shade("GameOverShade"), nullptr) << "back on the card";
+    GameOver::instance->SetActive(false, false);
+    Advance(1.5);
+    EXPECT_EQ(shade("GameOverShade"), nullptr) << "the backdrop goes with the card";
+}
+
 TEST_F(EndOfGameTest, TheInterstitialRuleOverSeveralGames) {
     Start(8, true);
     // Each game ends without a new best; the third comes after a video closed early.
@@ -327,6 +365,41 @@ TEST_F(EndOfGameTest, AnEmptyReviveSquareFinishesAtOnce) {
     EXPECT_FALSE(Data::isGameOver);
     cells->EatCellsSaveMe(4, 0);  // off the board: refused
     EXPECT_EQ(EmptyCells(), 64);
+}
+
+TEST_F(EndOfGameTest, TheBackKeyClosesTheAdvertisementOnTopAndNothingUnderIt) {
+    Start(8, true);
+    m->bestScore = 100;
+    // The interstitial over the game-over screen: back closes it, the screen under it stays.
+    m->SetScore(20);
+    m->GameOverFunction();
+    Advance(3.2);
+    ASSERT_TRUE(GameOver::instance->IsOpen());
+    ASSERT_NE(Interstitial(), nullptr);
+    Input::FeedKeyDown(KeyCode::Escape);
+    Advance(0.5);
+    EXPECT_EQ(Interstitial(), nullptr);
+    EXPECT_TRUE(GameOver::instance->IsOpen()) << "no new game starts behind the advertisement";
+    EXPECT_EQ(Data::idPopup, 2);
+    EXPECT_EQ(m->score, 20);
+    // With the page gone, back reaches the game-over screen again: a new game.
+    Input::FeedKeyDown(KeyCode::Escape);
+    Advance(2);
+    EXPECT_EQ(m->score, 0);
+    Advance(2);
+
+    // The video: back is its close control, so closing it early ends the game; the revive
+    // offer under it does not hear the key.
+    Stick();
+    Press("SaveMeOK");
+    Advance(3);
+    ASSERT_NE(Video(), nullptr);
+    Input::FeedKeyDown(KeyCode::Escape);
+    Advance(0.1);
+    EXPECT_EQ(Video(), nullptr);
+    Advance(0.35);
+    EXPECT_TRUE(Data::isPauseGame) << "the end sequence runs";
+    EXPECT_FALSE(Data::isShowInterstitial);
 }
 
 TEST_F(EndOfGameTest, AVideoClosedEarlyEndsTheGameWithNoInterstitial) {

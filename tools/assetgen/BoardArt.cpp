@@ -64,7 +64,7 @@ Canvas Background() {
 // The panel behind the 8 × 8 board: 7 world units square, a bevelled violet rim around a dark
 // translucent well. Every feature depends only on the distance to the nearest edge (and the
 // light direction), so the art 9-slices cleanly with 80 px borders.
-constexpr int FRAME_PX = 1400;
+constexpr int FRAME_PX = 2 * 80 + 32;  // a nine-slice: the borders and a flat middle that stretches
 constexpr int FRAME_BORDER = 80;
 
 Canvas BoardFrame() {

@@ -1,8 +1,24 @@
 #include "Canvas.h"
 
-#include <cmath>
+#include <zlib.h>
 
-#include "Deflate.h"
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+// The PNG data goes through zlib: its dynamic Huffman codes make the sprites about a third
+// smaller than a fixed-code encoder, at a level that keeps generation quick.
+unsigned char* ZlibCompress(const unsigned char* data, int len, int* outLen, int) {
+    uLongf size = compressBound(static_cast<uLong>(len));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, data, static_cast<uLong>(len), 6) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLen = static_cast<int>(size);
+    return out;
+}
+}  // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

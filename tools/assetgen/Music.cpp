@@ -4,7 +4,7 @@
 
 #include "Instruments.h"
 #include "Loop.h"
-#include "Wav.h"
+#include "Ogg.h"
 
 namespace {
 
@@ -106,11 +106,11 @@ std::vector<Job> MusicJobs(const std::string& dir) {
     return {
         [dir] {
             Loop l = Background();
-            if (!WriteWavStereo(dir + "/bg.wav", l.left, l.right)) ReportFailure();
+            if (!WriteOggStereo(dir + "/bg.ogg", l.left, l.right, ClipQuality::Music)) ReportFailure();
         },
         [dir] {
             Loop l = SaveMe();
-            if (!WriteWavStereo(dir + "/saveme.wav", l.left, l.right)) ReportFailure();
+            if (!WriteOggStereo(dir + "/saveme.ogg", l.left, l.right, ClipQuality::Music)) ReportFailure();
         },
     };
 }

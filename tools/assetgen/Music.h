@@ -5,5 +5,5 @@
 
 #include "Jobs.h"
 
-/// Jobs that compose, render and write OUTDIR/Music/bg.wav and saveme.wav.
+/// Jobs that compose, render and write OUTDIR/Music/bg.ogg and saveme.ogg.
 std::vector<Job> MusicJobs(const std::string& dir);

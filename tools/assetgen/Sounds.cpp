@@ -1,7 +1,7 @@
 #include "Sounds.h"
 
 #include "SoundLibrary.h"
-#include "Wav.h"
+#include "Ogg.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::vector<Job> SoundJobs(const std::string& dir) {
     for (const SoundDef& d : SOUNDS) {
         const SoundDef* def = &d;
         jobs.push_back([dir, def] {
-            if (!WriteWavMono(dir + "/" + def->name + ".wav", def->make())) ReportFailure();
+            if (!WriteOggMono(dir + "/" + def->name + ".ogg", def->make(), ClipQuality::Effect)) ReportFailure();
         });
     }
     return jobs;

@@ -5,7 +5,7 @@
 
 #include "Jobs.h"
 
-/// Jobs that synthesise and write OUTDIR/Sounds/<name>.wav for every effect name.
+/// Jobs that synthesise and write OUTDIR/Sounds/<name>.ogg for every effect name.
 std::vector<Job> SoundJobs(const std::string& dir);
 /// Number of effect clips the jobs write.
 int SoundCount();

@@ -1,5 +1,6 @@
 #include "platform/ads/AdScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -48,7 +49,7 @@ void MakeButton(GameObject* object, std::function<void()> onClick) {
 
 }  // namespace AdUI
 
-AdScreen* AdScreen::Open(const std::string& title, float videoSeconds) {
+AdScreen* AdScreen::Open(const std::string& title, float videoSeconds, float rewardSeconds) {
     GameObject* root = AdUI::MakeCanvas("AdScreen", SORTING_ORDER);
     // The page itself takes every press, so nothing of the game behind it can be touched.
     GameObject* page = AdUI::MakePanel("AdPage", root, {0, 0}, {1, 1}, {0.07f, 0.08f, 0.12f, 0.97f});
@@ -56,6 +57,10 @@ AdScreen* AdScreen::Open(const std::string& title, float videoSeconds) {
 
     AdScreen* screen = root->AddComponent<AdScreen>();
     Ref<AdScreen> self(screen);
+    // The back key closes the page as its close control does; the game under it never sees it.
+    root->GetComponent<Canvas>()->onBackKey = [self] {
+        if (self) self->Close();
+    };
 
     GameObject* body = AdUI::MakePanel("AdBody", page, {0.1f, 0.3f}, {0.9f, 0.8f}, {0.36f, 0.2f, 0.62f, 1});
     AdUI::MakePanel("AdGlow", body, {0, 0.55f}, {1, 1}, {1, 1, 1, 0.08f});
@@ -75,6 +80,7 @@ AdScreen* AdScreen::Open(const std::string& title, float videoSeconds) {
     if (videoSeconds > 0) {
         screen->isVideo = true;
         screen->secondsLeft = videoSeconds;
+        screen->rewardLeft = videoSeconds - std::min(rewardSeconds > 0 ? rewardSeconds : videoSeconds, videoSeconds);
         GameObject* strip = AdUI::MakePanel("AdCountdownStrip", page, {0.1f, 0.18f}, {0.9f, 0.25f}, {0, 0, 0, 0.4f});
         screen->countdown = AdUI::MakeLabel("AdCountdown", strip, "", 36, {1, 0.85f, 0.3f, 1});
         screen->Update();
@@ -84,17 +90,15 @@ AdScreen* AdScreen::Open(const std::string& title, float videoSeconds) {
 
 void AdScreen::Update() {
     if (!isVideo || closed) return;
-    if (secondsLeft > 0) {
-        secondsLeft -= Time::unscaledDeltaTime();
-        if (secondsLeft <= 0) {
-            secondsLeft = 0;
-            Raise(onFinished);
-        }
+    if (secondsLeft > 0) secondsLeft = std::max(0.0f, secondsLeft - Time::unscaledDeltaTime());
+    const float toReward = secondsLeft - rewardLeft;
+    if (toReward <= 0 && !rewarded) {
+        rewarded = true;
+        Raise(onRewarded);
     }
     if (countdown) {
-        countdown->text = secondsLeft > 0
-                              ? "Reward in " + std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s"
-                              : "Reward earned - close the video";
+        countdown->text = toReward > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(toReward))) + " s"
+                                       : "Reward earned - close the video";
     }
 }
 

@@ -13,18 +13,19 @@ class Text;
 
 /// The full-screen advertisement the stand-in networks draw over the game: a dark page with a
 /// placeholder creative ("AdBody", tappable), a close control ("AdClose") and, for a rewarded
-/// video, a countdown ("AdCountdown") of real seconds. Lives in the persistent scene and removes
-/// its own object when closed.
+/// video, a countdown ("AdCountdown") of real seconds to the moment its reward is sent. Lives in
+/// the persistent scene and removes its own object when closed.
 class AdScreen : public Component {
 public:
     /// Drawn over every game canvas.
     static constexpr int SORTING_ORDER = 30000;
 
-    /// Builds the page. `videoSeconds` > 0 makes it a video with a countdown.
-    static AdScreen* Open(const std::string& title, float videoSeconds);
+    /// Builds the page. `videoSeconds` > 0 makes it a video of that length whose reward comes
+    /// `rewardSeconds` in (at most the length); the countdown shows the time to the reward.
+    static AdScreen* Open(const std::string& title, float videoSeconds = 0, float rewardSeconds = 0);
 
     std::function<void()> onClosed;    ///< The close control was pressed.
-    std::function<void()> onFinished;  ///< The video ran to its end (once).
+    std::function<void()> onRewarded;  ///< The video reached its reward moment (once).
     std::function<void()> onClicked;   ///< The creative was tapped.
 
     void Update() override;
@@ -35,6 +36,9 @@ public:
 
 private:
     float secondsLeft = 0;
+    /// Seconds of video left when the reward is sent.
+    float rewardLeft = 0;
+    bool rewarded = false;
     bool isVideo = false;
     bool closed = false;
     Text* countdown = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ads/AdsSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,6 +31,7 @@ namespace AdsSettings {
 float Fill() { return Clamped("ads.fill", 1.0f, 0.0f, 1.0f); }
 float LoadDelay() { return Clamped("ads.loadDelay", 1.0f, 0.0f, 600.0f); }
 float VideoSeconds() { return Clamped("ads.videoSeconds", 15.0f, 0.1f, 600.0f); }
+float RewardSeconds() { return std::min(Clamped("ads.rewardSeconds", 6.5f, 0.1f, 600.0f), VideoSeconds()); }
 
 void ScheduleLoad(std::function<void(bool filled)> done) {
     const float fill = Fill();

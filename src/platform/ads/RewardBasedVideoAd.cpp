@@ -24,7 +24,7 @@ void RewardBasedVideoAd::ResetInstance() { Shared() = std::make_shared<RewardBas
 RewardBasedVideoAd::~RewardBasedVideoAd() {
     if (AdScreen* open = screen.Get()) {
         open->onClosed = nullptr;
-        open->onFinished = nullptr;
+        open->onRewarded = nullptr;
         open->onClicked = nullptr;
         Destroy(&open->gameObject());
     }
@@ -42,10 +42,11 @@ void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adU
 void RewardBasedVideoAd::Show() {
     if (!loaded || screen) return;
     loaded = false;
-    AdScreen* open = AdScreen::Open("Gem Legends\nWatch to revive", AdsSettings::VideoSeconds());
+    AdScreen* open =
+        AdScreen::Open("Gem Legends\nWatch to revive", AdsSettings::VideoSeconds(), AdsSettings::RewardSeconds());
     screen = Ref<AdScreen>(open);
     std::weak_ptr<RewardBasedVideoAd> weak = weak_from_this();
-    open->onFinished = [weak] {
+    open->onRewarded = [weak] {
         if (auto self = weak.lock()) Raise(self->events.onAdRewarded, 1.0, std::string("Revive"));
     };
     ForwardPageEvents(*open, weak);

@@ -10,9 +10,9 @@
 class AdScreen;
 
 /// The ads SDK's one shared rewarded video. A load answers after AdsSettings::LoadDelay; Show
-/// opens the video page (opening, started), which runs AdsSettings::VideoSeconds of real time with
-/// a countdown and then raises rewarded (1 "Revive"); the close control raises closed at any
-/// time, so closing early earns nothing. A tap on the creative raises leaving-the-application.
+/// opens the video page (opening, started), which runs AdsSettings::VideoSeconds of real time and
+/// raises rewarded (1 "Revive") AdsSettings::RewardSeconds in, counting down to that moment; the
+/// close control raises closed at any time, so closing before the reward earns nothing. A tap on the creative raises leaving-the-application.
 class RewardBasedVideoAd : public std::enable_shared_from_this<RewardBasedVideoAd> {
 public:
     /// The shared object; a fresh one after every MobileAds::Initialize.

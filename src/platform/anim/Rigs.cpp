@@ -117,9 +117,9 @@ SkeletonComponent* MakeFloatingCluster(GameObject& root, const std::vector<Sprit
     return rig;
 }
 
-SkeletonComponent* MakeCrack(GameObject& root, const std::vector<CrackColor>& colors, bool ui) {
-    if (AlreadyRigged(root, "MakeCrack")) return nullptr;
-    const std::string bone = "crack";
+namespace {
+// The animations of a crack of these colours and frames (the bone's frames in `allFrames`).
+std::shared_ptr<SkeletonData> BuildCrack(const std::vector<CrackColor>& colors, const std::string& bone) {
     SkeletonData::Builder builder("crack");
     std::vector<SpritePtr> allFrames;
     for (const auto& color : colors) {
@@ -148,8 +148,43 @@ SkeletonComponent* MakeCrack(GameObject& root, const std::vector<CrackColor>& co
         builder.Key(bone, Prop::ScaleY, breathe);
     }
     builder.Frames(bone, allFrames);
-    MakeBone(root, bone, allFrames.empty() ? nullptr : allFrames.front(), ui, {0, 0});
-    SkeletonComponent* rig = AddRig(root, builder.Build(), ui);
+    return builder.Build();
+}
+
+// A crack is made for every cell a line preview covers, all with the same data: it is built
+// once and shared while any crack holds it.
+std::shared_ptr<SkeletonData> SharedCrack(const std::vector<CrackColor>& colors, const std::string& bone) {
+    // Keyed by colour names and frame addresses: live data holds its frames, so an address
+    // cannot be reused while its entry is alive.
+    using Key = std::vector<std::pair<std::string, std::vector<const Sprite*>>>;
+    struct Cached {
+        Key key;
+        std::weak_ptr<SkeletonData> data;
+    };
+    static std::vector<Cached> cache;
+    Key key;
+    for (const CrackColor& c : colors) {
+        key.emplace_back(c.name, std::vector<const Sprite*>{});
+        for (const SpritePtr& f : c.frames) key.back().second.push_back(f.get());
+    }
+    std::erase_if(cache, [](const Cached& c) { return c.data.expired(); });
+    for (const Cached& c : cache)
+        if (c.key == key) return c.data.lock();
+    std::shared_ptr<SkeletonData> data = BuildCrack(colors, bone);
+    cache.push_back({std::move(key), data});
+    return data;
+}
+}  // namespace
+
+SkeletonComponent* MakeCrack(GameObject& root, const std::vector<CrackColor>& colors, bool ui) {
+    if (AlreadyRigged(root, "MakeCrack")) return nullptr;
+    const std::string bone = "crack";
+    std::shared_ptr<SkeletonData> data = SharedCrack(colors, bone);
+    const auto& bones = data->bones();
+    const auto at = std::find(bones.begin(), bones.end(), bone);
+    const std::vector<SpritePtr>& frames = data->FramesOf(static_cast<int>(at - bones.begin()));
+    MakeBone(root, bone, frames.empty() ? nullptr : frames.front(), ui, {0, 0});
+    SkeletonComponent* rig = AddRig(root, std::move(data), ui);
     rig->Initialize(false);
     return rig;
 }

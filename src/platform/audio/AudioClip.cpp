@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/OggFile.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 
 namespace AudioClips {
 
-std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::string& bytes) {
-    std::string error;
-    const std::optional<WavFormat> format = ParseWav(bytes, &error);
+namespace {
+// A clip of a parsed format (WavFormat or OggFormat), prepared on the current device.
+template <class Format>
+std::shared_ptr<AudioClip> Make(const std::string& name, const std::string& bytes, const std::optional<Format>& format,
+                                const std::string& error) {
     if (!format) {
         Log::Warning("audio: skipped clip '" + name + "': " + error);
         return nullptr;
@@ -29,6 +32,20 @@ std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::string& b
     Audio::Device().Prepare(*clip, bytes);
     return clip;
 }
+}  // namespace
+
+std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::string& bytes) {
+    std::string error;
+    const std::optional<WavFormat> format = ParseWav(bytes, &error);
+    return Make(name, bytes, format, error);
+}
+
+std::shared_ptr<AudioClip> FromFile(const std::string& name, const std::string& bytes) {
+    if (bytes.compare(0, 4, "OggS") != 0) return FromWav(name, bytes);
+    std::string error;
+    const std::optional<OggFormat> format = ParseOggVorbis(bytes, &error);
+    return Make(name, bytes, format, error);
+}
 
 std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& folder) {
     namespace fs = std::filesystem;
@@ -38,7 +55,7 @@ std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& 
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".wav" && it->is_regular_file(ec)) files.push_back(it->path());
+        if ((ext == ".wav" || ext == ".ogg") && it->is_regular_file(ec)) files.push_back(it->path());
     }
     if (ec) {
         Log::Warning("audio: cannot read sound folder " + folder + ": " + ec.message());
@@ -54,7 +71,7 @@ std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& 
             Log::Warning("audio: cannot read " + file.string());
             continue;
         }
-        std::shared_ptr<AudioClip> clip = FromWav(name, bytes.str());
+        std::shared_ptr<AudioClip> clip = FromFile(name, bytes.str());
         if (!clip) continue;
         if (!clips.emplace(name, std::move(clip)).second)
             Log::Warning("audio: two clips named '" + name + "' in " + folder + "; kept the first");

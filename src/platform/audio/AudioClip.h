@@ -23,16 +23,19 @@ public:
     std::shared_ptr<AudioClipHandle> handle;
 };
 
-/// Loading of clips from WAV files.
+/// Loading of clips from sound files: PCM WAV or Ogg Vorbis.
 namespace AudioClips {
 
 /// A clip from the bytes of a whole WAV file, prepared on the current device; nullptr with one
 /// log line when the file is not an 8/16-bit PCM mono/stereo WAV.
 std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::string& bytes);
+/// A clip from the bytes of a whole sound file, WAV or Ogg Vorbis (told apart by their first
+/// bytes); nullptr with one log line when it is neither, or not mono/stereo.
+std::shared_ptr<AudioClip> FromFile(const std::string& name, const std::string& bytes);
 
-/// Every `*.wav` directly in `folder` (an absolute path), keyed by file stem. Bad files are
-/// skipped with a log line; a missing folder gives an empty table. Set the device first: clips
-/// are prepared on the device current at load time.
+/// Every `*.wav` and `*.ogg` directly in `folder` (an absolute path), keyed by file stem. Bad
+/// files are skipped with a log line; a missing folder gives an empty table. Set the device
+/// first: clips are prepared on the device current at load time.
 std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& folder);
 
 }  // namespace AudioClips

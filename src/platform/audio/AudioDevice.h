@@ -11,7 +11,7 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
 
-    /// Makes the device's copy of `clip` from the bytes of its WAV file and stores it in
+    /// Makes the device's copy of `clip` from the bytes of its sound file (WAV or Ogg Vorbis) and stores it in
     /// `clip.handle`. False when the device cannot take it; the clip then plays silently.
     virtual bool Prepare(AudioClip& clip, const std::string& bytes) = 0;
     /// Starts `clip` at `volume` (0..1), once or looping until stopped. Returns the voice id
@@ -37,6 +37,12 @@ protected:
 
 /// Volume made safe for a device: NaN and negatives are 0, above 1 is 1.
 inline float ClampVolume(float volume) { return volume > 0 ? (volume < 1 ? volume : 1.0f) : 0.0f; }
+
+/// Gain of the whole mix, applied by a device that sounds: the headroom that keeps stacked
+/// sounds below full scale. The loudest moment the game makes, a four-line clear (the placing
+/// click, an explosion and the praise twice) over the music, sums to about twice full scale at
+/// unit gain; at 0.45 it peaks near 0.9. Recorded volumes are the game's, before this gain.
+inline constexpr float MIX_GAIN = 0.45f;
 
 /// The process-wide current device. Starts as a silent device so nothing fails before set-up.
 namespace Audio {

@@ -60,6 +60,12 @@ bool GetKeyDown(KeyCode key) {
     return false;
 }
 
+bool TakeKeyDown(KeyCode key) {
+    const auto before = keysThisFrame.size();
+    std::erase(keysThisFrame, key);
+    return keysThisFrame.size() != before;
+}
+
 const std::string& inputString() { return textThisFrame; }
 
 void SetTextCapture(bool on) { capture = on; }

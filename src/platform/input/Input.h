@@ -34,6 +34,9 @@ bool GetMouseButtonUp(int button);
 /// Pointer position in screen pixels (y down).
 Vec2 mousePosition();
 bool GetKeyDown(KeyCode key);
+/// Removes a key press from this frame's state, so that later readers in the frame miss it;
+/// true when the key was down.
+bool TakeKeyDown(KeyCode key);
 /// Text typed or pasted this frame (UTF-8), for input fields.
 const std::string& inputString();
 /// While on, letter keys are not reported by GetKeyDown: a focused text field takes the typing,

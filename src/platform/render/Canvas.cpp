@@ -48,8 +48,19 @@ Canvas::Canvas() { InstanceList<Canvas>::Add(this); }
 Canvas::~Canvas() { InstanceList<Canvas>::Remove(this); }
 const std::vector<Canvas*>& Canvas::All() { return InstanceList<Canvas>::All(); }
 
-float Canvas::ScaleFactor() const {
-    return referenceResolution.x > 0 ? static_cast<float>(Screen::width()) / referenceResolution.x : 1.0f;
+namespace {
+/// Pixels per unit that fit a reference of `reference` units into the screen.
+float FitScale(Vec2 reference) {
+    if (reference.x <= 0 || reference.y <= 0) return 1.0f;
+    return std::min(static_cast<float>(Screen::width()) / reference.x, static_cast<float>(Screen::height()) / reference.y);
+}
+}  // namespace
+
+float Canvas::ScaleFactor() const { return FitScale(referenceResolution); }
+
+Rect Canvas::DesignArea() {
+    const float width = DESIGN.x * FitScale(DESIGN);
+    return {(static_cast<float>(Screen::width()) - width) / 2, 0, width, static_cast<float>(Screen::height())};
 }
 
 Vec2 Canvas::Size() const {
@@ -72,6 +83,7 @@ Affine CanvasToScreen(const Canvas& canvas) {
     Affine a;
     a.m00 = s;
     a.m11 = -s;
+    a.tx = (static_cast<float>(Screen::width()) - canvas.referenceResolution.x * s) / 2;  // centred
     a.ty = static_cast<float>(Screen::height());
     return a;
 }

@@ -10,21 +10,32 @@
 
 class GameObject;
 
-/// Root of a user interface: a reference resolution of 720 × 1280 units scaled to the screen's
-/// width (a taller screen gets a taller canvas). Drawn over the world, or behind it when its
+/// Root of a user interface: a reference resolution of 720 × 1280 units scaled to fit the
+/// screen, centred (a taller screen gets a taller canvas; a wider one gets bars beside it, so the
+/// portrait design stays whole at any window shape). Drawn over the world, or behind it when its
 /// sortingOrder is negative; canvases draw in sortingOrder, then creation order.
 class Canvas : public Component {
 public:
+    /// The portrait design, in canvas units.
+    static constexpr Vec2 DESIGN{720, 1280};
+
     Canvas();
     ~Canvas() override;
-    Vec2 referenceResolution{720, 1280};  ///< Design units.
+    Vec2 referenceResolution = DESIGN;  ///< Design units.
     int sortingOrder = 0;                 ///< Negative: drawn before the world.
+    /// When set, the back key goes to the topmost active canvas that has one (highest
+    /// sortingOrder, the later one on a tie) and nothing else sees it in that frame: a page
+    /// drawn over everything takes the key as an app's own full-screen page does on a phone.
+    std::function<void()> onBackKey;
 
     /// Pixels per canvas unit for the current screen.
     float ScaleFactor() const;
     /// Canvas size in its units (width is the reference width).
     Vec2 Size() const;
     static const std::vector<Canvas*>& All();
+    /// The screen rectangle (pixels, y down) that the portrait design covers: the whole screen
+    /// unless the screen is wider than the design, then a centred column with bars beside it.
+    static Rect DesignArea();
 };
 
 /// Anchored placement of a UI element inside its parent's rectangle (units of the canvas).

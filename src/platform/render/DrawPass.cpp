@@ -83,6 +83,14 @@ void DrawFrame(Graphics& g) {
     }
 
     DrawCanvases(ctx, false);
+    // Bars beside the portrait design on a screen wider than it: what lies beyond (pieces
+    // flying off, the ends of backgrounds) is not part of the picture.
+    const Rect design = Canvas::DesignArea();
+    const float right = design.x + design.width, screenWidth = static_cast<float>(Screen::width());
+    if (design.x >= 1) {
+        SpriteDraw::Fill(g, Affine{}, {0, 0, design.x, design.height}, Color::Black());
+        SpriteDraw::Fill(g, Affine{}, {right, 0, screenWidth - right, design.height}, Color::Black());
+    }
     g.DrawOverlay();
 }
 

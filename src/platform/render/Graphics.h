@@ -28,6 +28,9 @@ public:
     /// Draws the bitmap region `uv` (0..1, y down) onto the quad with corners in order
     /// top-left, top-right, bottom-right, bottom-left, tinted (alpha multiplies).
     virtual void DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv, Color tint) = 0;
+    /// Makes the device's copy of a bitmap now, ahead of its first draw (a texture, after which
+    /// a file's bitmap frees its pixels). Devices without copies do nothing.
+    virtual void Prepare(const Bitmap& bitmap) { (void)bitmap; }
     /// Restricts drawing to a pixel rectangle; nullopt removes the restriction.
     virtual void SetClip(std::optional<Rect> clip) = 0;
     /// Rasterises UTF-8 text (line breaks honoured) at a pixel size.

@@ -1,11 +1,17 @@
 #include "platform/render/Sprite.h"
 
+#include <array>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/Graphics.h"
+#include "platform/core/WorkerPool.h"
+#include "platform/render/ImageDecode.h"
 
 namespace Sprites {
 namespace {
@@ -14,17 +20,50 @@ struct Entry {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 Loader loader;
+bool decodeAhead = false;
 std::string folder;
 std::map<std::string, Entry> manifest;
+std::vector<std::string> listed;  ///< Manifest names in file order.
 std::map<std::string, SpritePtr> cache;
 std::set<std::string> missing;
+/// Bitmaps decoding ahead whose textures are not made yet, in the order they were queued.
+std::vector<std::shared_ptr<const Bitmap>> warming;
+/// Bytes of pixels handed to the graphics device in one frame, at least one bitmap.
+constexpr size_t PUMP_BYTES = 2u << 20;
+
+struct Size {
+    int width, height;
+};
+
+// The size from a PNG file's header (the IHDR chunk right after the signature), without
+// decoding it.
+std::optional<Size> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    static constexpr std::array<unsigned char, 8> SIGNATURE{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(SIGNATURE.begin(), SIGNATURE.end(), head.begin()) || std::string(head.begin() + 12, head.begin() + 16) != "IHDR")
+        return std::nullopt;
+    auto be32 = [&](size_t at) {
+        return static_cast<long>(head[at]) << 24 | static_cast<long>(head[at + 1]) << 16 | static_cast<long>(head[at + 2]) << 8 | head[at + 3];
+    };
+    const long w = be32(16), h = be32(20);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return std::nullopt;
+    return Size{static_cast<int>(w), static_cast<int>(h)};
+}
 }  // namespace
 
-void SetLoader(Loader l) { loader = std::move(l); }
+void SetLoader(Loader l) {
+    ImageDecode::SetDecoder(l);
+    loader = std::move(l);
+}
+
+void SetDecodeAhead(bool ahead) { decodeAhead = ahead; }
 
 void LoadManifest(const std::string& spritesFolder) {
     folder = spritesFolder;
     manifest.clear();
+    listed.clear();
     std::ifstream in(spritesFolder + "/sprites.txt");
     if (!in) {
         Log::Warning("Sprites: no manifest in " + spritesFolder);
@@ -42,14 +81,25 @@ void LoadManifest(const std::string& spritesFolder) {
             continue;
         }
         fields >> e.left >> e.right >> e.top >> e.bottom;
-        manifest[name] = e;
+        if (manifest.emplace(name, e).second) listed.push_back(name);
     }
+    // Every listed sprite starts decoding now, in the manifest's order, so none is decoded on
+    // the main thread at its first use.
+    if (decodeAhead)
+        for (const std::string& name : listed) Get(name);
 }
 
 SpritePtr Get(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (missing.count(name)) return nullptr;
-    std::shared_ptr<Bitmap> bitmap = loader ? loader(folder + "/" + name + ".png") : nullptr;
+    const std::string path = folder + "/" + name + ".png";
+    std::shared_ptr<Bitmap> bitmap;
+    if (const std::optional<Size> size = PngSize(path)) {
+        bitmap = Bitmap::FromFile(size->width, size->height, path, decodeAhead);
+        if (decodeAhead) warming.push_back(bitmap);
+    } else if (loader) {
+        bitmap = loader(path);  // not a PNG the header reader knows: decode it now
+    }
     if (!bitmap) {
         missing.insert(name);
         Log::Error("Sprites: missing sprite '" + name + "'");
@@ -79,8 +129,28 @@ SpritePtr Make(std::string name, std::shared_ptr<Bitmap> bitmap, float pixelsPer
     return sprite;
 }
 
+void Pump(Graphics& graphics) {
+    WorkerPool::RunOne();
+    size_t handed = 0, kept = 0;
+    for (size_t i = 0; i < warming.size(); ++i) {
+        const std::shared_ptr<const Bitmap>& bitmap = warming[i];
+        if (handed < PUMP_BYTES && bitmap->PixelsReady()) {
+            handed += static_cast<size_t>(bitmap->width) * bitmap->height * 4;
+            graphics.Prepare(*bitmap);
+        } else {
+            warming[kept++] = bitmap;
+        }
+    }
+    warming.resize(kept);
+}
+
+size_t Pending() { return warming.size(); }
+
 void Clear() {
+    warming.clear();
+    WorkerPool::Shutdown();
     cache.clear();
+    listed.clear();
     missing.clear();
     manifest.clear();
 }

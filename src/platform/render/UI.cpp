@@ -193,6 +193,15 @@ void SetFocus(InputField* field) {
 }
 
 void Process() {
+    Canvas* backKeyTarget = nullptr;
+    for (Canvas* canvas : Canvas::All())
+        if (canvas->onBackKey && canvas->isActiveAndEnabled() &&
+            (!backKeyTarget || canvas->sortingOrder >= backKeyTarget->sortingOrder))
+            backKeyTarget = canvas;
+    if (backKeyTarget && Input::TakeKeyDown(KeyCode::Escape)) {
+        const std::function<void()> onBack = backKeyTarget->onBackKey;  // it may close its canvas
+        onBack();
+    }
     if (Input::GetMouseButtonDown(0)) {
         GameObject* hit = Pick(Input::mousePosition());
         pressOnUI = hit != nullptr;

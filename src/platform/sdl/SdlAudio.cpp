@@ -4,10 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <mutex>
 #include <unordered_set>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/BackgroundTask.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerPool.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ constexpr int CHUNK_SIZE = 1024;  // sample frames per mix: ~23 ms latency
 
 bool OpenMixer() { return Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, CHUNK_SIZE) == 0; }
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
+int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_GAIN * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
@@ -30,22 +33,65 @@ struct SdlAudioDevice::Mixer {
     std::unordered_set<SdlClipHandle*> clips;
 };
 
-/// A clip's samples as a Mix_Chunk in the output format.
+/// A clip's samples as a Mix_Chunk in the output format, decoded from its file on the worker
+/// pool (an Ogg Vorbis loop takes a while), or at once where there are no worker threads.
 class SdlClipHandle final : public AudioClipHandle {
 public:
-    SdlClipHandle(Mix_Chunk* c, std::shared_ptr<SdlAudioDevice::Mixer> m) : chunk(c), mixer(std::move(m)) {
+    SdlClipHandle(std::string fileBytes, std::shared_ptr<SdlAudioDevice::Mixer> m)
+        : mixer(std::move(m)), bytes(std::move(fileBytes)) {
         mixer->clips.insert(this);
     }
     ~SdlClipHandle() override {
-        if (!mixer->open) return;
-        mixer->clips.erase(this);
-        Mix_FreeChunk(chunk);
+        Release();
+        if (mixer->open) mixer->clips.erase(this);
     }
     SdlClipHandle(const SdlClipHandle&) = delete;
     SdlClipHandle& operator=(const SdlClipHandle&) = delete;
 
-    Mix_Chunk* chunk;                              ///< Null once the mixer has closed.
+    /// Starts the decode; `name` is for the log.
+    void Decode(const std::string& name) {
+        // The task holds the handle weakly (a handle dropped before its turn is skipped).
+        task = std::make_shared<BackgroundTask>([this, name, alive = std::weak_ptr<bool>(life)] {
+            const std::shared_ptr<bool> keep = alive.lock();
+            if (!keep) return;
+            // One decode at a time: SDL_mixer's loaders are not documented as safe to run in parallel.
+            static std::mutex oneAtATime;
+            std::lock_guard<std::mutex> guard(oneAtATime);
+            Mix_Chunk* made = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+            if (!made) Log::Warning("audio: SDL_mixer cannot load clip '" + name + "': " + Mix_GetError());
+            chunk = made;
+            bytes.clear();
+            bytes.shrink_to_fit();
+        });
+        if (WorkerPool::HasThreads()) {
+            WorkerPool::Submit(task);
+        } else {
+            task->Finish();
+        }
+    }
+    /// The chunk once decoded, nullptr while decoding or if it failed; never waits.
+    Mix_Chunk* Ready() const { return task && task->IsDone() ? chunk : nullptr; }
+    /// Whether the decode has finished (with or without a chunk).
+    bool Decoded() const { return !task || task->IsDone(); }
+    /// Decodes here if no worker has started, else waits for the worker.
+    void Finish() {
+        if (task) task->Finish();
+    }
+    /// Stops a decode that has not started, waits for one that has, and frees the chunk.
+    void Release() {
+        life.reset();
+        if (task) task->Cancel();
+        if (chunk && mixer->open) Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+
     std::shared_ptr<SdlAudioDevice::Mixer> mixer;  ///< The mixer the chunk belongs to.
+
+private:
+    std::string bytes;           ///< The file until decoded.
+    Mix_Chunk* chunk = nullptr;  ///< Written by the task before it is done.
+    std::shared_ptr<BackgroundTask> task;
+    std::shared_ptr<bool> life = std::make_shared<bool>(true);  ///< Gone once released.
 };
 
 SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
@@ -63,6 +109,8 @@ SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    // The Ogg Vorbis decoder is loaded here on the main thread, before any clip decodes on a worker.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("audio: no Ogg Vorbis support: ") + Mix_GetError());
     Mix_AllocateChannels(CHANNELS);
     mixer = std::make_shared<Mixer>();
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -72,10 +120,7 @@ SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
 SdlAudioDevice::~SdlAudioDevice() {
     if (!mixer) return;
     Mix_HaltChannel(-1);
-    for (SdlClipHandle* clip : mixer->clips) {
-        Mix_FreeChunk(clip->chunk);
-        clip->chunk = nullptr;
-    }
+    for (SdlClipHandle* clip : mixer->clips) clip->Release();
     mixer->clips.clear();
     mixer->open = false;
     Mix_CloseAudio();
@@ -85,40 +130,60 @@ SdlAudioDevice::~SdlAudioDevice() {
 bool SdlAudioDevice::Prepare(AudioClip& clip, const std::string& bytes) {
     clip.handle.reset();
     if (!mixer) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!chunk) {
-        Log::Warning("audio: SDL_mixer cannot load clip '" + clip.name + "': " + Mix_GetError());
-        return false;
-    }
-    clip.handle = std::make_shared<SdlClipHandle>(chunk, mixer);
+    auto handle = std::make_shared<SdlClipHandle>(bytes, mixer);
+    handle->Decode(clip.name);
+    clip.handle = std::move(handle);
     return true;
 }
 
 int SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
-    const auto* handle = dynamic_cast<const SdlClipHandle*>(clip.handle.get());
-    if (!mixer || !handle || handle->mixer != mixer || !handle->chunk) return 0;
+    auto handle = std::dynamic_pointer_cast<SdlClipHandle>(clip.handle);
+    if (!mixer || !handle || handle->mixer != mixer) return 0;
+    if (!handle->Decoded()) {
+        if (loop) {
+            // Music asked for at start-up while still decoding: it starts once it is ready.
+            const int voice = NewVoiceId();
+            waiting.push_back(Waiting{voice, clip.name, handle, volume, loop, false});
+            return voice;
+        }
+        handle->Finish();  // a short effect wanted now: decode it here
+    }
+    return Start(clip.name, *handle, volume, loop, NewVoiceId());
+}
+
+int SdlAudioDevice::Start(const std::string& name, const SdlClipHandle& handle, float volume, bool loop, int voice) {
+    Mix_Chunk* chunk = handle.Ready();
+    if (!chunk) return 0;
     const int ch = TakeChannel();
     if (ch < 0) {
-        if (!warnedFull) Log::Warning("audio: every channel holds a looping sound; '" + clip.name + "' not played");
+        if (!warnedFull) Log::Warning("audio: every channel holds a looping sound; '" + name + "' not played");
         warnedFull = true;
         return 0;
     }
     Mix_Volume(ch, MixVolume(volume));
-    if (Mix_PlayChannel(ch, handle->chunk, loop ? -1 : 0) < 0) {
-        Log::Warning("audio: cannot play '" + clip.name + "': " + Mix_GetError());
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("audio: cannot play '" + name + "': " + Mix_GetError());
         return 0;
     }
     if (Mix_Paused(ch)) Mix_Resume(ch);  // a channel halted while paused may keep the flag
-    channels[ch] = Channel{NewVoiceId(), loop, ++started};
-    return channels[ch].voice;
+    channels[ch] = Channel{voice, loop, ++started};
+    return voice;
+}
+
+SdlAudioDevice::Waiting* SdlAudioDevice::WaitingVoice(int voice) {
+    for (Waiting& w : waiting)
+        if (w.voice == voice) return &w;
+    return nullptr;
 }
 
 void SdlAudioDevice::Pause(int voice) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+    if (Waiting* w = WaitingVoice(voice)) w->paused = true;
 }
 
 void SdlAudioDevice::Resume(int voice) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+    if (Waiting* w = WaitingVoice(voice)) w->paused = false;
 }
 
 void SdlAudioDevice::Stop(int voice) {
@@ -126,9 +191,12 @@ void SdlAudioDevice::Stop(int voice) {
         Mix_HaltChannel(ch);
         channels[ch].voice = 0;
     }
+    std::erase_if(waiting, [voice](const Waiting& w) { return w.voice == voice; });
 }
 
 bool SdlAudioDevice::IsPlaying(int voice) const {
+    for (const Waiting& w : waiting)
+        if (w.voice == voice) return !w.paused;  // sounding as soon as it is decoded
     const int ch = ChannelOf(voice);
     // Mix_Playing is true for a paused channel too.
     return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
@@ -136,12 +204,23 @@ bool SdlAudioDevice::IsPlaying(int voice) const {
 
 void SdlAudioDevice::SetVolume(int voice, float volume) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    if (Waiting* w = WaitingVoice(voice)) w->volume = volume;
 }
 
 void SdlAudioDevice::Update() {
     if (!mixer) return;
     for (int ch = 0; ch < CHANNELS; ++ch)
         if (channels[ch].voice && !Mix_Playing(ch)) channels[ch].voice = 0;
+    // Voices whose clip has finished decoding start now, under the id they were given.
+    std::vector<Waiting> still;
+    for (Waiting& w : waiting) {
+        if (!w.handle->Decoded()) {
+            still.push_back(std::move(w));
+            continue;
+        }
+        if (Start(w.name, *w.handle, w.volume, w.loop, w.voice) > 0 && w.paused) Pause(w.voice);
+    }
+    waiting.swap(still);
 }
 
 int SdlAudioDevice::ChannelOf(int voice) const {

@@ -5,6 +5,8 @@
 
 #include "platform/audio/AudioDevice.h"
 
+class SdlClipHandle;
+
 /// The SDL2_mixer sound backend: 44100 Hz, stereo, 16-bit, CHANNELS mixing channels. Each voice
 /// holds a channel; a voice id names one use of a channel, so an old id never reaches a channel
 /// that was reused. With no usable output at all it runs silent (every Play returns 0).
@@ -35,6 +37,19 @@ public:
     struct Mixer;  ///< Open-mixer state shared with the clip handles this device made.
 
 private:
+    /// A voice asked for while its clip was still decoding.
+    struct Waiting {
+        int voice = 0;
+        std::string name;
+        std::shared_ptr<SdlClipHandle> handle;
+        float volume = 1;
+        bool loop = false;
+        bool paused = false;
+    };
+    /// Plays a decoded clip on a channel under `voice`; 0 when it cannot.
+    int Start(const std::string& name, const SdlClipHandle& handle, float volume, bool loop, int voice);
+    Waiting* WaitingVoice(int voice);
+
     struct Channel {
         int voice = 0;      ///< Voice using the channel, 0 when free.
         bool loop = false;  ///< Looping voices are never taken over by a new sound.
@@ -47,6 +62,7 @@ private:
 
     std::shared_ptr<Mixer> mixer;  ///< Null when silent.
     std::vector<Channel> channels;
+    std::vector<Waiting> waiting;  ///< Voices whose clip is still decoding, in the order asked.
     long started = 0;             ///< Voices started, for Channel::order.
     bool warnedFull = false;      ///< "All channels loop" was logged once.
 };

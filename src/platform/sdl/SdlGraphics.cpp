@@ -43,7 +43,11 @@ void SdlGraphics::Clear(Color c) {
 
 SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap) {
     if (auto it = textures.find(bitmap.id); it != textures.end()) return it->second;
-    if (bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4 || bitmap.width <= 0) return nullptr;
+    if (!bitmap.EnsurePixels() || bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4 ||
+        bitmap.width <= 0) {
+        textures[bitmap.id] = nullptr;
+        return nullptr;
+    }
     SDL_Texture* tex = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
     if (!tex) {
         Log::Error(std::string("Texture for ") + bitmap.source + " failed: " + SDL_GetError());
@@ -54,8 +58,11 @@ SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     textures[bitmap.id] = tex;
+    bitmap.ReleasePixels();  // the texture holds them now
     return tex;
 }
+
+void SdlGraphics::Prepare(const Bitmap& bitmap) { TextureFor(bitmap); }
 
 void SdlGraphics::DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv, Color tint) {
     SDL_Texture* tex = TextureFor(bitmap);

@@ -23,6 +23,7 @@ public:
     int Height() const override;
     void Clear(Color color) override;
     void DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv, Color tint) override;
+    void Prepare(const Bitmap& bitmap) override;
     void SetClip(std::optional<Rect> clip) override;
     TextImage RenderText(const std::string& text, int pixelSize, bool bold) override;
     void DrawOverlay() override;

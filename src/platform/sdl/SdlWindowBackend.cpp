@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindowBackend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -37,7 +38,8 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
         Log::Error(std::string("Window failed: ") + SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    // Half the design size: smaller, the header text and the pieces stop being readable.
+    SDL_SetWindowMinimumSize(window, 360, 640);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer) {
         vsync = true;
@@ -56,7 +58,11 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     graphics = std::make_unique<SdlGraphics>(renderer, fontFolder);
     Screen::SetSize(graphics->Width(), graphics->Height());
+    // The window draws every frame, so every sprite is decoded ahead on worker threads; the PNG
+    // loader is set up here first, on the main thread, since its first use is not thread-safe.
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning(std::string("IMG_Init: ") + IMG_GetError());
     Sprites::SetLoader(&SdlImage::Load);
+    Sprites::SetDecodeAhead(true);
     SDL_StartTextInput();
     Application::SetUrlOpener([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Opening a browser failed: ") + SDL_GetError());
@@ -64,6 +70,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    Sprites::SetDecodeAhead(false);
     Application::SetUrlOpener(nullptr);
     Overlay::Shutdown();
     graphics.reset();
@@ -137,6 +144,7 @@ BackendEvents SdlWindowBackend::PumpEvents() {
 
 void SdlWindowBackend::PresentFrame() {
     if (minimized) return;
+    Sprites::Pump(*graphics);
     DrawPass::DrawFrame(*graphics);
     graphics->Present();
     graphics->EndFrame();

@@ -1,0 +1,119 @@
+// Sprite pixels decoded ahead of use: sizes known at once, decoding on worker threads, pixels
+// freed once the device holds them and decoded again when asked, bad files logged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/render/Backend.h"
+#include "platform/render/NullGraphics.h"
+#include "platform/core/BackgroundTask.h"
+#include "platform/core/WorkerPool.h"
+#include "platform/render/Sprite.h"
+#include "platform/sdl/SdlImage.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A graphics device that only records which bitmaps it was handed, as a texture would take them.
+class PreparingGraphics final : public NullGraphics {
+public:
+    void Prepare(const Bitmap& bitmap) override {
+        if (bitmap.EnsurePixels()) prepared.push_back(bitmap.pixels);
+        bitmap.ReleasePixels();
+    }
+    std::vector<std::vector<std::uint8_t>> prepared;
+};
+
+class ImageDecodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("polygem-decode-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        Sprites::SetLoader(&SdlImage::Load);
+    }
+    void TearDown() override {
+        Sprites::Clear();
+        Sprites::SetDecodeAhead(false);
+        fs::remove_all(dir);
+    }
+    /// A w × h picture whose every pixel encodes its own position, saved as NAME.png.
+    std::vector<std::uint8_t> WritePng(const std::string& name, int w, int h) {
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = static_cast<std::uint8_t>(i / 4), rgba[i + 1] = 7, rgba[i + 2] = 9, rgba[i + 3] = 255;
+        EXPECT_TRUE(SavePng((dir / (name + ".png")).string(), rgba, w, h));
+        return rgba;
+    }
+    fs::path dir;
+};
+
+TEST_F(ImageDecodeTest, SpritesDecodeAheadAndTheirPixelsComeBackAfterRelease) {
+    const auto wide = WritePng("wide", 12, 5);
+    const auto tall = WritePng("tall", 3, 9);
+    std::ofstream(dir / "sprites.txt") << "wide 12 5 0.5 0.5\ntall 3 9 0.5 0.5\n";
+    Sprites::SetDecodeAhead(true);
+    const size_t waitedBefore = BackgroundTask::Waited();
+    Sprites::LoadManifest(dir.string());
+
+    SpritePtr s = Sprites::Get("wide");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->bitmap->width, 12) << "the size is read from the header before any decoding";
+    EXPECT_EQ(s->Size().y, 5 / s->pixelsPerUnit);
+
+    // The workers finish both; the pump hands them to the device, which frees the pixels.
+    PreparingGraphics device;
+    for (int i = 0; i < 500 && device.prepared.size() < 2; ++i) {
+        Sprites::Pump(device);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(device.prepared.size(), 2u);
+    if (WorkerPool::HasThreads()) {
+        EXPECT_EQ(BackgroundTask::Waited(), waitedBefore) << "nothing waited";
+    }
+    EXPECT_EQ(device.prepared[0], wide);
+    EXPECT_EQ(device.prepared[1], tall);
+    EXPECT_TRUE(s->bitmap->pixels.empty());
+
+    ASSERT_TRUE(s->bitmap->EnsurePixels()) << "released pixels are decoded again when asked";
+    EXPECT_EQ(s->bitmap->pixels, wide);
+}
+
+TEST_F(ImageDecodeTest, OnDemandDecodingRunsOnTheAskingThreadAndBadFilesAreLogged) {
+    const auto small = WritePng("small", 4, 4);
+    WritePng("broken", 64, 64);
+    fs::resize_file(dir / "broken.png", 60);  // the header survives, the pixels do not
+    std::ofstream(dir / "notpng.png") << "not an image";
+    Sprites::LoadManifest(dir.string());  // no manifest: logged, sprites still load by name
+
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
+    const size_t waitedBefore = BackgroundTask::Waited();
+    SpritePtr s = Sprites::Get("small");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->bitmap->pixels.empty()) << "nothing is decoded before it is needed";
+    ASSERT_TRUE(s->bitmap->EnsurePixels());
+    EXPECT_EQ(s->bitmap->pixels, small);
+    EXPECT_EQ(BackgroundTask::Waited(), waitedBefore + 1);
+
+    SpritePtr broken = Sprites::Get("broken");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->bitmap->width, 64);
+    EXPECT_FALSE(broken->bitmap->EnsurePixels());
+    EXPECT_FALSE(broken->bitmap->EnsurePixels()) << "a failed file is not decoded twice";
+    EXPECT_FALSE(Sprites::Get("notpng"));
+    EXPECT_FALSE(Sprites::Get("absent"));
+    const auto lines = log.Take();
+    auto mentions = [&](const std::string& word) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(word) != std::string::npos; });
+    };
+    EXPECT_EQ(mentions("broken.png could not be decoded"), 1);
+    EXPECT_GE(mentions("'notpng'"), 1);
+    EXPECT_GE(mentions("'absent'"), 1);
+}
+
+}  // namespace

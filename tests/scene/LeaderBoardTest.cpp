@@ -435,6 +435,35 @@ TEST_F(LeaderBoardTest, NamesArriveIntactAtOurScoreServerAndItAcceptsTheirSignat
     ASSERT_TRUE(listening) << printed;
 }
 
+TEST_F(LeaderBoardTest, AReplyThatArrivesInTheNextSceneStillRepairsTheBestAndOpensNothing) {
+    server.Write("delay.txt", "1.5");
+    server.Write("reply.json", R"({"score":500,"current_position":1,"pre_player":[],"idplayer":"x"})");
+    Options o;
+    o.mode = 8;
+    game = std::make_unique<TestGame>(o);
+    PlayerPrefs::SetInt("BEST0808", 100);
+    PlayerPrefs::Flush();
+    game->Advance(Manager::LoadDelay(8) + 0.6);
+    const DataServer* client = DataServer::instance;
+    Press("ButtonSetting");
+    Press("RankButton");
+    EXPECT_TRUE(Board()["loading"]);
+    game->Key(KeyCode::Escape);  // closes the leaderboard while it loads
+    game->Advance(0.5);
+    ASSERT_EQ(Data::idPopup, 1);
+    Press("HomeButton");
+    game->Advance(1.5);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), SceneNames::MENU);
+    EXPECT_EQ(Board()["requests"], 1) << "still on its way";
+
+    ASSERT_TRUE(game->AdvanceUntil([] { return Board()["requests"] == 0; }));
+    game->Advance(0.5);
+    EXPECT_EQ(DataServer::instance, client) << "one client across the scenes";
+    EXPECT_EQ(PlayerPrefs::GetInt("BEST0808"), 500) << "the mode that was submitted";
+    EXPECT_FALSE(Board()["open"]) << "the menu's leaderboard was never opened";
+    EXPECT_NE(Data::idPopup, 3);
+}
+
 TEST_F(LeaderBoardTest, TheBackKeyClosesWhatIsOnTop) {
     StartAtGameOver(100);
     OpenLeaderBoard();

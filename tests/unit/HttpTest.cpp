@@ -246,6 +246,27 @@ TEST_F(HttpTest, TimeoutAppliesToLaterRequests) {
     EXPECT_EQ(reply->curlCode, 28);
 }
 
+TEST_F(HttpTest, SlowRequestsRunAtOnceAndHoldUpNoOther) {
+    int slow = 0;
+    bool quick = false;
+    const auto start = std::chrono::steady_clock::now();
+    Http::Get(Url("/slow"), [&](const HttpResponse& r) { slow += r.ok; });
+    Http::Get(Url("/slow"), [&](const HttpResponse& r) { slow += r.ok; });
+    Http::Get(Url("/hello"), [&](const HttpResponse& r) { quick = r.ok; });
+    while (!quick && std::chrono::steady_clock::now() - start < 4s) {
+        Http::Pump();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(quick) << "the quick request is answered while the slow ones wait";
+    EXPECT_EQ(slow, 0);
+    while (slow < 2 && std::chrono::steady_clock::now() - start < 9s) {
+        Http::Pump();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(slow, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << "the two 5 s requests ran side by side";
+}
+
 TEST_F(HttpTest, ShutdownDropsRepliesAndAllowsANewStart) {
     bool called = false;
     Http::Get(Url("/slow"), [&](const HttpResponse&) { called = true; });

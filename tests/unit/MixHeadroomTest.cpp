@@ -10,28 +10,54 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/WavFile.h"
-#include "platform/io/Files.h"
 #include "support/TestGame.h"
 
 namespace {
 
-/// The first channel of a 16-bit WAV of the build's assets as samples in -1 … 1; empty when the
-/// file is missing or not 16-bit PCM.
-std::vector<float> Samples(const std::string& path) {
-    const std::optional<std::string> bytes = Files::ReadAll(path);
-    if (!bytes) return {};
-    const std::optional<WavFormat> format = ParseWav(*bytes);
-    if (!format || format->bitsPerSample != 16) return {};
-    std::vector<float> out(static_cast<std::size_t>(format->samples));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        std::int16_t v = 0;
-        std::memcpy(&v, bytes->data() + format->dataOffset + i * 2 * static_cast<std::size_t>(format->channels), 2);
-        out[i] = static_cast<float>(v) / 32768.0f;
+/// SDL_mixer opened on the silent dummy driver, to decode the shipped files (WAV or Ogg Vorbis)
+/// as the game's device does: 16-bit stereo at 44.1 kHz.
+class Decoder {
+public:
+    Decoder() {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        Mix_Init(MIX_INIT_OGG);
     }
-    return out;
-}
+    ~Decoder() {
+        if (open) Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    /// The left channel of the sound of that name in `folder` (".ogg" or ".wav") in -1 … 1;
+    /// empty when there is none.
+    std::vector<float> Samples(const std::string& folder, const std::string& name) const {
+        std::vector<float> out;
+        for (const char* extension : {".ogg", ".wav"}) {
+            if (!open) break;
+            Mix_Chunk* chunk = Mix_LoadWAV((folder + name + extension).c_str());
+            if (!chunk) continue;
+            const std::size_t frames = chunk->alen / 4;
+            out.resize(frames);
+            for (std::size_t i = 0; i < frames; ++i) {
+                std::int16_t v = 0;
+                std::memcpy(&v, chunk->abuf + i * 4, 2);
+                out[i] = static_cast<float>(v) / 32768.0f;
+            }
+            Mix_FreeChunk(chunk);
+            break;
+        }
+        return out;
+    }
+
+    bool open = false;
+};
 
 float Peak(const std::vector<float>& s) {
     float peak = 0;
@@ -40,18 +66,20 @@ float Peak(const std::vector<float>& s) {
 }
 
 TEST(MixHeadroom, AFourLineClearOverTheMusicStaysBelowFullScale) {
+    const Decoder decoder;
+    ASSERT_TRUE(decoder.open) << SDL_GetError();
     const std::string sounds = AssetsDir() + "/Sounds/", music = AssetsDir() + "/Music/";
-    const std::vector<float> place = Samples(sounds + "place0.wav"), bg = Samples(music + "bg.wav");
-    if (place.empty() || bg.empty()) GTEST_SKIP() << "the sounds are not 16-bit WAV files";
+    const std::vector<float> place = decoder.Samples(sounds, "place0"), bg = decoder.Samples(music, "bg");
+    ASSERT_FALSE(place.empty() || bg.empty());
     // Every explosion of the clear sequence with every praise, each starting in the same frame
     // as the placing click; the praise plays twice (for the points and for the label). The music
     // adds its own peak, as if it peaked at that moment.
     float loudest = 0;
     for (int e = 1; e <= 6; ++e) {
-        const std::vector<float> explosion = Samples(sounds + "JewelExplose" + std::to_string(e) + ".wav");
+        const std::vector<float> explosion = decoder.Samples(sounds, "JewelExplose" + std::to_string(e));
         for (const char* praiseName : {"sound_good", "sound_great", "sound_amazing", "sound_exilent"}) {
             SCOPED_TRACE(std::to_string(e) + " " + praiseName);
-            const std::vector<float> praise = Samples(sounds + praiseName + ".wav");
+            const std::vector<float> praise = decoder.Samples(sounds, praiseName);
             ASSERT_FALSE(explosion.empty() || praise.empty());
             const std::size_t n = std::max({place.size(), explosion.size(), praise.size()});
             std::vector<float> sum(n, 0.0f);

@@ -40,9 +40,9 @@ inline float ClampVolume(float volume) { return volume > 0 ? (volume < 1 ? volum
 
 /// Gain of the whole mix, applied by a device that sounds: the headroom that keeps stacked
 /// sounds below full scale. The loudest moment the game makes, a four-line clear (the placing
-/// click, an explosion and the praise twice) over the music, sums to about twice full scale at
-/// unit gain; at 0.45 it peaks near 0.9. Recorded volumes are the game's, before this gain.
-inline constexpr float MIX_GAIN = 0.45f;
+/// click, an explosion and the praise twice) over the music, sums to about 2.2 times full scale
+/// at unit gain; at 0.4 it peaks near 0.87. Recorded volumes are the game's, before this gain.
+inline constexpr float MIX_GAIN = 0.4f;
 
 /// The process-wide current device. Starts as a silent device so nothing fails before set-up.
 namespace Audio {

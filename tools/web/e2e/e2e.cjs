@@ -150,6 +150,7 @@ async function main() {
       await waitForState(page, 'closing the advertisement', () => !polygem.state().ads.interstitialOpen);
       await sleep(300);
     }
+    await canvasShot(page, shot('web-game-over-panel.png'));
     await touchTap(page, client, 'GameOverHome');
     await waitForState(page, 'the menu', () => polygem.state().scene === 'Menu');
     await sleep(2000);  // the menu's entry animation

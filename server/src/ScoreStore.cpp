@@ -30,8 +30,10 @@ enum Statement {
     RENAME,
     SCORE_COUNT,
     BUCKET_COUNT,
+    SCORE_MOVE,
+    BUCKET_MOVE,
     RANK,
-    TOP,
+    RANK_AND_TOP,
     COUNT_PLAYERS,
     COUNT_RANKED,
     GENERATE,
@@ -55,7 +57,20 @@ const StatementText STATEMENTS[] = {
     {RANK,
      "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE bucket > $1)"
      " + (SELECT COALESCE(SUM(n), 0) FROM rank_scores WHERE score > $2 AND score < $3)"},
-    {TOP, "SELECT device_id, player_name, score FROM players ORDER BY score DESC, device_id LIMIT $1"},
+    // Moves of one player from $1 to a higher $2, lower key first (see MoveInHistograms).
+    {SCORE_MOVE,
+     "INSERT INTO rank_scores (score, n) VALUES ($1, -1), ($2, 1)"
+     " ON CONFLICT (score) DO UPDATE SET n = rank_scores.n + excluded.n"},
+    {BUCKET_MOVE,
+     "INSERT INTO rank_buckets (bucket, n) VALUES ($1, -1), ($2, 1)"
+     " ON CONFLICT (bucket) DO UPDATE SET n = rank_buckets.n + excluded.n"},
+    // One round trip for what every submission answers: a first row (kind 0) with the number
+    // of players above, then the top list (kind 1) best first.
+    {RANK_AND_TOP,
+     "SELECT 0, '', '', (SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE bucket > $1)"
+     " + (SELECT COALESCE(SUM(n), 0) FROM rank_scores WHERE score > $2 AND score < $3)"
+     " UNION ALL SELECT * FROM"
+     " (SELECT 1, device_id, player_name, score FROM players ORDER BY score DESC, device_id LIMIT $4) AS top"},
     {COUNT_PLAYERS, "SELECT COUNT(*) FROM players"},
     {COUNT_RANKED, "SELECT COALESCE(SUM(n), 0) FROM rank_scores"},
     {GENERATE, nullptr},
@@ -159,18 +174,23 @@ void ScoreStore::InTransaction(const std::function<void(SqlConnection&)>& work) 
 void ScoreStore::MoveInHistograms(SqlConnection& db, std::optional<int64_t> from, int64_t to) {
     // Every writer takes the histogram rows in one order (all score rows, then all block rows,
     // each table lower key first; `from` is below `to`), so two writers never wait on each other.
-    if (from) db.Query(SCORE_COUNT, {*from, int64_t{-1}});
-    db.Query(SCORE_COUNT, {to, int64_t{1}});
     const int64_t toBucket = to / RANK_BUCKET;
-    if (from && *from / RANK_BUCKET == toBucket) return;
-    if (from) db.Query(BUCKET_COUNT, {*from / RANK_BUCKET, int64_t{-1}});
-    db.Query(BUCKET_COUNT, {toBucket, int64_t{1}});
+    if (!from) {
+        db.Query(SCORE_COUNT, {to, int64_t{1}});
+        db.Query(BUCKET_COUNT, {toBucket, int64_t{1}});
+        return;
+    }
+    db.Query(SCORE_MOVE, {*from, to});
+    if (*from / RANK_BUCKET != toBucket) db.Query(BUCKET_MOVE, {*from / RANK_BUCKET, toBucket});
+}
+
+std::vector<SqlValue> ScoreStore::RankParameters(int64_t score) {
+    const int64_t bucket = score / RANK_BUCKET;
+    return {bucket, score, (bucket + 1) * RANK_BUCKET};
 }
 
 int64_t ScoreStore::RankOf(SqlConnection& db, int64_t score) {
-    const int64_t bucket = score / RANK_BUCKET;
-    const SqlRows above = db.Query(RANK, {bucket, score, (bucket + 1) * RANK_BUCKET});
-    return 1 + Number(above.at(0).at(0));
+    return 1 + Number(db.Query(RANK, RankParameters(score)).at(0).at(0));
 }
 
 Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const std::string& name, int topCount) {
@@ -192,12 +212,16 @@ Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const 
             }
             standing.score = std::max(stored, score);
         }
-        standing.rank = RankOf(db, standing.score);
-        const SqlRows top = db.Query(TOP, {int64_t{topCount}});
-        for (size_t i = 0; i < top.size(); ++i) {
-            RankedPlayer player{top[i][0], top[i][1], Number(top[i][2]), static_cast<int64_t>(i + 1)};
+        std::vector<SqlValue> parameters = RankParameters(standing.score);
+        parameters.emplace_back(int64_t{topCount});
+        for (const SqlRow& row : db.Query(RANK_AND_TOP, parameters)) {
+            if (row[0] == "0") {
+                standing.rank = 1 + Number(row[3]);
+                continue;
+            }
+            RankedPlayer player{row[1], row[2], Number(row[3]), static_cast<int64_t>(standing.top.size() + 1)};
             // The list is the top of the board, so everyone above an entry is in it.
-            if (i > 0 && player.score == standing.top.back().score) player.rank = standing.top.back().rank;
+            if (!standing.top.empty() && player.score == standing.top.back().score) player.rank = standing.top.back().rank;
             standing.top.push_back(std::move(player));
         }
     });

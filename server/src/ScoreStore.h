@@ -64,6 +64,8 @@ private:
     /// Runs `work` in one transaction on a borrowed connection; commits, or rolls back and
     /// tries again (up to three times) when the failure is a retryable race.
     void InTransaction(const std::function<void(SqlConnection&)>& work);
+    /// Parameters of the rank sums for `score`: its block, itself, the first score of the next block.
+    static std::vector<SqlValue> RankParameters(int64_t score);
     int64_t RankOf(SqlConnection& db, int64_t score);
     /// Moves one player in both histograms from score `from` (none: a new player) to `to`.
     void MoveInHistograms(SqlConnection& db, std::optional<int64_t> from, int64_t to);

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/io/Files.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Locate.h"
@@ -210,9 +211,8 @@ bool ScriptRunner::Execute(const Command& c) {
         return true;
     }
     if (c.verb == "dump") {
-        std::ofstream out(c.args[0]);
-        out << StateDump::Dump().dump(2) << "\n";
-        if (!out) {
+        // Replaced whole, so a test that reads the file while the game runs never sees half of it.
+        if (!Files::WriteAtomic(c.args[0], StateDump::Dump().dump(2) + "\n")) {
             Log::Error(where + "cannot write " + c.args[0]);
             ++failures;
         }

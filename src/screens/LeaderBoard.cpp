@@ -1,5 +1,7 @@
 #include "screens/LeaderBoard.h"
 
+#include <algorithm>
+
 #include "ads/AdNetController.h"
 #include "audio/SoundManager.h"
 #include "board/Data.h"

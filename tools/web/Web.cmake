@@ -48,6 +48,8 @@ target_compile_options(polygem_app PRIVATE ${POLYGEM_WARNINGS})
 target_link_libraries(polygem_app PUBLIC polygem_game)
 target_compile_definitions(polygem_app PUBLIC POLYGEM_DEFAULT_ASSETS="/assets")
 
+# emcc's optimiser runs on node and needs Debian's node modules, which node does not search.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 add_executable(polygem src/app/main.cpp)
 target_compile_options(polygem PRIVATE ${POLYGEM_WARNINGS})
 target_link_libraries(polygem PRIVATE polygem_app)
@@ -64,7 +66,7 @@ file(WRITE ${WEB_LINK_RSP} "\
 --pre-js ${WEB_DIR}/polygem-pre.js \
 --preload-file ${POLYGEM_WEB_ASSETS}@/assets\n")
 target_link_options(polygem PRIVATE "@${WEB_LINK_RSP}")
-set_property(TARGET polygem APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/polygem-pre.js ${WEB_ASSET_FILES})
+set_property(TARGET polygem APPEND PROPERTY LINK_DEPENDS ${WEB_LINK_RSP} ${WEB_DIR}/polygem-pre.js ${WEB_ASSET_FILES})
 
 # The page around the game.
 add_custom_command(

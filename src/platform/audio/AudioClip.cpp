@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/OggFile.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
+#include "platform/io/Files.h"
 
 namespace AudioClips {
 
@@ -64,14 +64,14 @@ std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& 
     std::sort(files.begin(), files.end());  // directory order varies; keep loading repeatable
     for (const fs::path& file : files) {
         const std::string name = file.stem().string();
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) {
+        // One read of the whole file: copying a stream's buffer goes a byte at a time, which the
+        // browser build feels at start-up.
+        const std::optional<std::string> bytes = Files::ReadAll(file.string());
+        if (!bytes) {
             Log::Warning("audio: cannot read " + file.string());
             continue;
         }
-        std::shared_ptr<AudioClip> clip = FromFile(name, bytes.str());
+        std::shared_ptr<AudioClip> clip = FromFile(name, *bytes);
         if (!clip) continue;
         if (!clips.emplace(name, std::move(clip)).second)
             Log::Warning("audio: two clips named '" + name + "' in " + folder + "; kept the first");

@@ -1,16 +1,18 @@
 // End-to-end test of the web version in headless Chromium, as a phone would run it: the page
 // loads, the board fades in (checked on the canvas's pixels), a finger drags a piece onto the
-// board (checked through the page's test hook), and a reload finds the unfinished game.
+// board (checked through the page's test hook), the page goes to the background and a reload
+// finds the unfinished game, the game-over screen's buttons answer a finger, and the canvas
+// follows the screen when the phone turns.
 //
 // usage: node e2e.cjs SITE_FOLDER [--shots FOLDER] [--chromium PATH] [--keep-profile]
 // Prints what it measured; exits 1 with the reason when a check fails.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const {
+  VIEWPORT, PICK_OFFSET, fail, sleep, decodePng, regionStats, serve, canvasShot, state, occupied,
+  waitForPlay, load, touchDrag, touchTap, waitForState, launch, newProfile,
+} = require('./page.cjs');
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -20,159 +22,14 @@ const option = (name, fallback) => {
 };
 const shots = option('--shots', null);
 const chromium = option('--chromium', '/usr/bin/chromium');
-const VIEWPORT = { width: 412, height: 915, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
-/// A lifted piece rides this many world units above the finger.
-const PICK_OFFSET = 2.6;
-
-function fail(message) {
-  throw new Error(message);
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// --- PNG (8-bit RGB or RGBA, not interlaced: what Chromium's screenshots are) ---------------
-function decodePng(buffer) {
-  let at = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < buffer.length) {
-    const length = buffer.readUInt32BE(at);
-    const type = buffer.toString('ascii', at + 4, at + 8);
-    const body = buffer.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) fail('unexpected PNG format');
-      channels = { 2: 3, 6: 4 }[body[9]] || fail('unexpected PNG colour type ' + body[9]);
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const rgba = Buffer.alloc(width * height * 4);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= channels ? line[x - channels] : 0;
-      const b = previous[x];
-      const c = x >= channels ? previous[x - channels] : 0;
-      let p = 0;
-      if (filter === 1) p = a;
-      else if (filter === 2) p = b;
-      else if (filter === 3) p = (a + b) >> 1;
-      else if (filter === 4) {
-        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
-        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[x] = (line[x] + p) & 255;
-    }
-    for (let x = 0; x < width; x++) {
-      const o = (y * width + x) * 4;
-      rgba[o] = line[x * channels];
-      rgba[o + 1] = line[x * channels + 1];
-      rgba[o + 2] = line[x * channels + 2];
-      rgba[o + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    previous = line;
-  }
-  return { width, height, rgba };
-}
-
-/// Over a region given in fractions of the image: the number of distinct colours (4 bits a
-/// channel) and, with a second image of the same size, the mean difference per channel (0..255).
-function regionStats(image, region, other = null) {
-  const [left, top, right, bottom] = region;
-  const colours = new Set();
-  let difference = 0, count = 0;
-  for (let y = Math.floor(top * image.height); y < Math.floor(bottom * image.height); y++) {
-    for (let x = Math.floor(left * image.width); x < Math.floor(right * image.width); x++) {
-      const o = (y * image.width + x) * 4;
-      const r = image.rgba[o], g = image.rgba[o + 1], b = image.rgba[o + 2];
-      colours.add(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
-      if (other) difference += (Math.abs(r - other.rgba[o]) + Math.abs(g - other.rgba[o + 1]) + Math.abs(b - other.rgba[o + 2])) / 3;
-      count++;
-    }
-  }
-  return { colours: colours.size, difference: difference / Math.max(count, 1) };
-}
-
-// --- the page ----------------------------------------------------------------------------------
-function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.on('error', reject);
-    server.stdout.on('data', (chunk) => {
-      const m = /at (http:\/\/\S+)/.exec(chunk.toString());
-      if (m) resolve({ server, url: m[1] });
-    });
-    server.on('exit', (code) => reject(new Error('the static server stopped (' + code + ')')));
-  });
-}
-
-async function canvasShot(page, file) {
-  const canvas = await page.$('#canvas');
-  const png = await canvas.screenshot({ type: 'png' });
-  if (file) fs.writeFileSync(file, png);
-  return decodePng(Buffer.from(png));
-}
-
-const state = (page) => page.evaluate(() => polygem.state());
-const occupied = (board) => board.flat().filter((cell) => cell.status !== 0).length;
-
-/// Waits until the play scene has run `seconds` and dealt its pieces (the board's intro is over):
-/// the start scene opens it by itself, as on a phone.
-async function waitForPlay(page, seconds) {
-  await page.waitForFunction((s) => {
-    const st = polygem.state();
-    if (st.scene !== 'GamePlay') { polygem.playSince = null; return false; }
-    if (polygem.playSince === null || polygem.playSince === undefined) polygem.playSince = st.time;
-    return st.time - polygem.playSince >= s && st.blocks.length > 0;
-  }, { timeout: 30000, polling: 50 }, seconds).catch(async () => {
-    const st = await state(page);
-    fail('the board did not come: scene ' + st.scene + ', ' + st.blocks.length + ' pieces');
-  });
-}
-
-async function load(page, url) {
-  const started = Date.now();
-  await page.goto(url, { waitUntil: 'domcontentloaded' });
-  await page.waitForFunction(() => polygem.firstFrameMs !== null || polygem.failed !== null, { timeout: 60000, polling: 20 });
-  const failed = await page.evaluate(() => polygem.failed);
-  if (failed) fail('the page could not start the game: ' + failed);
-  return { firstFrameMs: await page.evaluate(() => polygem.firstFrameMs), wallMs: Date.now() - started };
-}
-
-/// A finger on the canvas: from and to are fractions of the canvas.
-async function touchDrag(page, client, from, to, steps = 24, stepMs = 16) {
-  const box = await (await page.$('#canvas')).boundingBox();
-  const point = (f) => ({ x: box.x + f.x * box.width, y: box.y + f.y * box.height, id: 1 });
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point(from)] });
-  await sleep(150);  // the piece lifts to the finger
-  for (let i = 1; i <= steps; i++) {
-    const t = i / steps;
-    const at = { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t };
-    await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point(at)] });
-    await sleep(stepMs);
-  }
-  await sleep(100);
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
 
 async function main() {
   if (!site || !fs.existsSync(path.join(site, 'index.html'))) fail('no built site at ' + site);
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const shot = (name) => (shots ? path.join(shots, name) : null);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'polygem-chromium-'));
+  const profile = newProfile();  // kept across the reload: IndexedDB lives here
   const { server, url } = await serve(site);
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,  // kept across the reload: IndexedDB lives here
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio', '--no-first-run'],
-  });
+  const browser = await launch(chromium, profile);
   const report = {};
   try {
     const page = await browser.newPage();
@@ -217,8 +74,11 @@ async function main() {
     const centre = frame.world;
     const to = await page.evaluate((c, lift) => polygem.worldToCanvas(c[0], c[1] - lift), centre, PICK_OFFSET);
     await page.evaluate(() => { polygem.frames.length = 0; });
-    await touchDrag(page, client, from, to);
-    const dragFrames = await page.evaluate(() => polygem.frameStats());
+    let dragFrames = null;  // measured before the picture, which holds frames up
+    await touchDrag(page, client, from, to, async () => {
+      dragFrames = await page.evaluate(() => polygem.frameStats());
+      await canvasShot(page, shot('web-drag.png'));
+    });
     report.dragFrameMs = dragFrames && { mean: +dragFrames.meanMs.toFixed(2), p95: +dragFrames.p95Ms.toFixed(2), max: +dragFrames.maxMs.toFixed(2) };
     await sleep(400);
     const placed = await state(page);
@@ -256,6 +116,59 @@ async function main() {
       fail('after the reload the best score is ' + restored.bestScore + ', not ' + placed.bestScore);
     await sleep(2000);  // the header's counts and the tray's slide-in settle for the picture
     await canvasShot(page, shot('web-restored.png'));
+
+    // 6. The settings: a finger on the gear, then on the music switch, stops the music and
+    //    starts it again; the switch is stored.
+    if (restored.music !== 'bg') fail('the restored game plays no music: ' + restored.music);
+    await touchTap(page, client, 'ButtonSetting');
+    await waitForState(page, 'the settings pop-up', () => polygem.state().popup === 'settings');
+    await sleep(500);  // its pop-in
+    await touchTap(page, client, 'MusicButton');
+    await waitForState(page, 'the music going off', () => { const st = polygem.state(); return st.settings.isMusic === 0 && st.music === null; });
+    await canvasShot(page, shot('web-settings.png'));
+    await touchTap(page, client, 'MusicButton');
+    await waitForState(page, 'the music coming back', () => { const st = polygem.state(); return st.settings.isMusic === 1 && st.music === 'bg'; });
+    await touchTap(page, client, 'SettingClose');
+    await waitForState(page, 'closing the settings', () => polygem.state().popup === 'none');
+
+    // 7. The game-over screen (the developer key X opens it), and a finger on its Home button
+    //    takes the player to the menu: the buttons answer a touch.
+    await page.keyboard.press('KeyX');
+    await waitForState(page, 'the game-over screen', () => ['gameOver', 'highScore'].includes(polygem.state().popup));
+    await sleep(2500);  // its counts and the best-score screen's entry
+    await canvasShot(page, shot('web-game-over.png'));
+    const over = await state(page);
+    if (over.popup === 'highScore') {
+      await touchTap(page, client, 'HighScoreClose');
+      await waitForState(page, 'closing the best-score screen', () => polygem.state().popup === 'gameOver');
+      await sleep(600);
+    }
+    if ((await state(page)).ads.interstitialOpen) {
+      // The advertisement shown on closing the best-score screen.
+      await canvasShot(page, shot('web-advertisement.png'));
+      await touchTap(page, client, 'AdClose');
+      await waitForState(page, 'closing the advertisement', () => !polygem.state().ads.interstitialOpen);
+      await sleep(300);
+    }
+    await canvasShot(page, shot('web-game-over-panel.png'));
+    await touchTap(page, client, 'GameOverHome');
+    await waitForState(page, 'the menu', () => polygem.state().scene === 'Menu');
+    await sleep(2000);  // the menu's entry animation
+    await canvasShot(page, shot('web-menu.png'));
+
+    // 8. The phone turns and the browser's bars come and go: the canvas follows the viewport and
+    //    the camera keeps the screen's layout centred.
+    for (const size of [{ width: 915, height: 412 }, { width: 360, height: 740 }]) {
+      await page.setViewport({ ...VIEWPORT, ...size });
+      await sleep(500);
+      const canvas = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height }));
+      const expected = { w: Math.min(size.width, Math.floor(size.height * 0.75)), h: size.height };
+      if (Math.abs(canvas.w - expected.w) > 1 || canvas.h !== expected.h)
+        fail('at ' + size.width + ' x ' + size.height + ' the canvas is ' + canvas.w + ' x ' + canvas.h);
+      const title = await page.evaluate(() => polygem.locate('title'));
+      if (!title || Math.abs(title.x - 0.5) > 0.01) fail('the menu is off centre after a resize: ' + JSON.stringify(title));
+    }
+    await canvasShot(page, shot('web-menu-360.png'));
 
     if (errors.length) fail('the page reported errors: ' + errors.join(' | '));
     console.log('web e2e: ok ' + JSON.stringify(report));

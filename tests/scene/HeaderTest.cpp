@@ -11,7 +11,7 @@
 #include "screens/GamePlayUI.h"
 #include "store/PlayerPrefs.h"
 #include "support/TestGame.h"
-#include "support/TextRecorder.h"
+#include "support/DrawRecorder.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(Header, LongScoresStayInsideTheScreenAndApart) {
             SCOPED_TRACE(best);
             ui->SetScoreValue(1000000000);
             ui->SetBestValue(std::stoi(best));
-            TextRecorder g(s.width, s.height);
+            DrawRecorder g(s.width, s.height);
             DrawPass::DrawFrame(g);
             ASSERT_TRUE(g.drawn.count("1000000000"));
             ASSERT_TRUE(g.drawn.count(best));

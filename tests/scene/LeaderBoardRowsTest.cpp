@@ -15,7 +15,7 @@
 #include "screens/HiScore.h"
 #include "screens/LeaderBoard.h"
 #include "support/TestGame.h"
-#include "support/TextRecorder.h"
+#include "support/DrawRecorder.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(LeaderBoardRows, TextsStayApartAndInsideTheStrip) {
         }
         board->SetData(list, 999999990, 9999999, 0, "own");  // texts differ from every row's
         t.Advance(0.6);  // the panel's pop is over
-        TextRecorder g(s.width, s.height);
+        DrawRecorder g(s.width, s.height);
         DrawPass::DrawFrame(g);
         const float unit = Canvas::DesignArea().width / 720;  // screen pixels per design pixel
         for (const HiScore* row : board->hiScores) {

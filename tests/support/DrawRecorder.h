@@ -11,13 +11,14 @@
 
 class SdlGraphics;
 
-/// Draws through the software renderer with the game's fonts and keeps the screen rectangle of
-/// every text it is handed, by the text's string.
-class TextRecorder final : public Graphics {
+/// Draws through the software renderer with the game's fonts and keeps what it was handed: the
+/// bitmap of every quad in drawing order, and the screen rectangle of every text by its string,
+/// of the last frame drawn.
+class DrawRecorder final : public Graphics {
 public:
     /// An offscreen output of w × h pixels.
-    TextRecorder(int w, int h);
-    ~TextRecorder() override;
+    DrawRecorder(int w, int h);
+    ~DrawRecorder() override;
     int Width() const override;
     int Height() const override;
     void Clear(Color c) override;
@@ -31,6 +32,12 @@ public:
 
     /// Screen rectangle of each text drawn, by its string (the last drawing of a string wins).
     std::map<std::string, Rect> drawn;
+    /// Every quad: its bitmap and its screen bounds, first drawn first (behind the later ones).
+    struct Quad {
+        std::uint64_t bitmap;
+        Rect bounds;
+    };
+    std::vector<Quad> quads;
 
 private:
     SDL_Surface* surface;

@@ -11,7 +11,7 @@ echo quit >"$data/quit.txt"
 times=()
 for ((k = 0; k < runs; k++)); do
   rm -rf "$data/prefs"
-  ms=$("$bin" --data-dir "$data/prefs" --script "$data/quit.txt" 2>&1 | sed -n 's/.*First frame shown \([0-9]*\) ms.*/\1/p')
+  ms=$("$bin" --verbose --data-dir "$data/prefs" --script "$data/quit.txt" 2>&1 | sed -n 's/.*First frame shown \([0-9]*\) ms.*/\1/p')
   times+=("$ms")
 done
 echo "runs: ${times[*]}"

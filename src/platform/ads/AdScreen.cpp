@@ -39,6 +39,7 @@ Text* MakeLabel(const std::string& name, GameObject* parent, const std::string& 
     label->text = text;
     label->fontSize = fontSize;
     label->color = color;
+    label->shrinkToFit = true;  // a long line stays inside its panel ("Reward earned - close the video")
     return label;
 }
 

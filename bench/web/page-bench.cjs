@@ -36,7 +36,7 @@ async function main() {
   const { server, url } = await serve(site);
   try {
     // First frames: each load in a fresh browser and profile, as a first visit.
-    const first = [], data = [], main = [];
+    const first = [], boardAt = [], data = [], main = [];
     for (let i = 0; i < loads; i++) {
       const profile = newProfile();
       const browser = await launch(chromium, profile);
@@ -44,6 +44,9 @@ async function main() {
         const page = await browser.newPage();
         await page.setViewport(VIEWPORT);
         const r = await load(page, url);
+        // The start scene hands over to the board at once, as on a phone.
+        await page.waitForFunction(() => polygem.state().scene === 'GamePlay', { polling: 10, timeout: 30000 });
+        boardAt.push(await page.evaluate(() => performance.now() - polygem.started));
         const marks = await page.evaluate(() => polygem.marks);
         first.push(r.firstFrameMs);
         data.push(marks.data || 0);
@@ -56,6 +59,7 @@ async function main() {
     console.log(`first frame: median ${Math.round(median(first))} ms of ${loads} loads (goal <= 1500);` +
       ` all ${first.map(Math.round).join(' ')}; data downloaded at ${Math.round(median(data))} ms,` +
       ` game started at ${Math.round(median(main))} ms`);
+    console.log(`first frame of the board: median ${Math.round(median(boardAt))} ms (goal <= 1500); all ${boardAt.map(Math.round).join(' ')}`);
 
     // A finger dragging a piece over the board for three seconds, and the page's memory.
     const profile = newProfile();

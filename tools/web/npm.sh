@@ -13,13 +13,18 @@ polygem_web_node_modules() {
   local e2e="$root/tools/web/e2e"
   local cache="${POLYGEM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/polygem/web}"
   local modules; modules="$cache/npm-$(cat "$e2e/package.json" "$e2e/package-lock.json" | sha256sum | cut -c1-12)"
-  if [ ! -f "$modules/.complete" ]; then
-    echo "Installing the web test's npm packages into $modules"
-    rm -rf "$modules"
-    mkdir -p "$modules"
-    cp "$e2e/package.json" "$e2e/package-lock.json" "$modules/"
-    (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
-    touch "$modules/.complete"
-  fi
+  mkdir -p "$cache"
+  (
+    # One installer at a time: a second test run waits, then finds the packages ready.
+    flock 9
+    if [ ! -f "$modules/.complete" ]; then
+      echo "Installing the web test's npm packages into $modules"
+      rm -rf "$modules"
+      mkdir -p "$modules"
+      cp "$e2e/package.json" "$e2e/package-lock.json" "$modules/"
+      (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error)
+      touch "$modules/.complete"
+    fi
+  ) 9> "$modules.lock"
   export POLYGEM_WEB_NODE_MODULES="$modules/node_modules"
 }

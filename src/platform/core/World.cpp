@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -192,11 +193,12 @@ void World::FlushDestroyed() {
             if (o->activeInHierarchy()) o->PropagateActive(false);
             std::unique_ptr<GameObject> owned;
             if (GameObject* p = o->parentObject) {
+                // From the newest end: what is destroyed is mostly what was made lately.
                 auto& siblings = p->childObjects;
-                auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
-                if (it != siblings.end()) {
+                auto it = std::find_if(siblings.rbegin(), siblings.rend(), [o](const auto& c) { return c.get() == o; });
+                if (it != siblings.rend()) {
                     owned = std::move(*it);
-                    siblings.erase(it);
+                    siblings.erase(std::next(it).base());
                 }
             } else if (o->ownerScene) {
                 owned = o->ownerScene->TakeRoot(o);

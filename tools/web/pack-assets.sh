@@ -5,13 +5,16 @@
 #     sprites named in WEB_KEEP_SPRITES (faint detail that a palette loses);
 #   - the font is cut down to the scripts and symbols the game draws (fontTools);
 #   - music is encoded again at a lower Vorbis quality (sox); short sounds stay as they are.
-# A missing tool leaves those files as they are. Only files newer than their copy are redone.
+# A missing tool leaves those files as they are. A file is redone when it or this script changed.
 # usage: pack-assets.sh SOURCE_ASSETS OUTPUT_FOLDER
 set -euo pipefail
 src="$(cd "$1" && pwd)"
 out="$2"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
+# What each copy was made from (source hash and this script's), beside the folder, not in it.
+stamps="$out.stamps"
+self_hash="$(sha256sum < "$0" | cut -c1-16)"
 
 # The backdrop's faint stars vanish in a 256-colour palette.
 WEB_KEEP_SPRITES=" background.png "
@@ -21,6 +24,9 @@ WEB_MUSIC_QUALITY=3
 # mathematical operators, shapes, miscellaneous symbols and dingbats.
 WEB_FONT_UNICODES="U+0020-007E,U+00A0-017F,U+0370-03FF,U+2000-206F,U+20A0-20CF,U+2100-214F,\
 U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+2700-27BF,U+FFFD"
+
+# One thread per pngquant: the files themselves run in parallel, POLYGEM_JOBS at a time.
+export OMP_NUM_THREADS=1
 
 have() { command -v "$1" > /dev/null 2>&1; }
 fonttools=""
@@ -36,9 +42,10 @@ have pngquant || echo "pack-assets: pngquant is missing; sprites are copied as t
 done
 
 pack_one() {
-  local rel="$1" from="$src/$1" to="$out/$1"
-  [ "$to" -nt "$from" ] && return 0
-  mkdir -p "$(dirname "$to")"
+  local rel="$1" from="$src/$1" to="$out/$1" stamp="$stamps/$1" key
+  key="$(sha256sum < "$from" | cut -c1-32) $self_hash"
+  [ -e "$to" ] && [ "$(cat "$stamp" 2> /dev/null)" = "$key" ] && return 0
+  mkdir -p "$(dirname "$to")" "$(dirname "$stamp")"
   local name tmp="${to%.*}.packing.${to##*.}"
   name="$(basename "$rel")"
   rm -f "$tmp"
@@ -67,9 +74,10 @@ pack_one() {
     rm -f "$tmp"
     cp "$from" "$to"
   fi
+  echo "$key" > "$stamp"
 }
 export -f pack_one have
-export src out fonttools WEB_KEEP_SPRITES WEB_PNG_QUALITY WEB_MUSIC_QUALITY WEB_FONT_UNICODES
+export src out stamps self_hash fonttools WEB_KEEP_SPRITES WEB_PNG_QUALITY WEB_MUSIC_QUALITY WEB_FONT_UNICODES
 
 (cd "$src" && find . -type f -printf '%P\n') \
   | xargs -r -P "${POLYGEM_JOBS:-3}" -I{} bash -c 'pack_one "$1"' _ {}

@@ -71,21 +71,11 @@ void BuildGameOver(GameObject* canvas) {
     screen->txtHighScore = Layout::UIText("GameOverBest", frame, "0", {0.5f, 1}, {0, -430}, {560, 80}, 64, GOLD);
     Layout::UIButton("GameOverReplay", frame, "button_green", "icon_replay", "Replay", {0.5f, 0}, {0, 235}, {440, 136},
                      [screen] { screen->ReSetButton(); });
-    struct Small {
-        const char* name;
-        const char* icon;
-        void (GameOver::*action)();
-    };
-    const Small row[] = {{"GameOverHome", "icon_home", &GameOver::HomeButton},
-                         {"GameOverRank", "icon_rank", &GameOver::RankButton},
-                         {"GameOverRate", "star", &GameOver::RateButton},
-                         {"GameOverShare", "icon_share", &GameOver::ShareButton}};
-    for (size_t k = 0; k < std::size(row); ++k) {
-        const float x = -195.0f + 130.0f * static_cast<float>(k);
-        const auto action = row[k].action;
-        Layout::UIButton(row[k].name, frame, "button_blue", row[k].icon, "", {0.5f, 0}, {x, 90}, {112, 112},
-                         [screen, action] { (screen->*action)(); });
-    }
+    Layout::IconRow(frame, "button_blue", {0.5f, 0}, 90, 130, 112,
+                    {{"GameOverHome", "icon_home", [screen] { screen->HomeButton(); }},
+                     {"GameOverRank", "icon_rank", [screen] { screen->RankButton(); }},
+                     {"GameOverRate", "star", [screen] { screen->RateButton(); }},
+                     {"GameOverShare", "icon_share", [screen] { screen->ShareButton(); }}});
     screen->frame = frame;
     frame->SetActive(false);
 }

@@ -86,7 +86,11 @@ void BuildHeader() {
         return t;
     };
     ui->txtScore = text("txtScore", {0, 4.78f, -1}, 0.78f, TextAnchor::MiddleCenter, Color::White());
+    // Long scores shrink to stay clear of the best score and inside the narrowest screen (the
+    // camera always shows 7.2 units across): the best keeps 0.05 from the left edge.
+    ui->txtScore->maxWidth = 4.6f;
     ui->txtBest = text("txtBest", {-2.95f, 5.18f, -1}, 0.36f, TextAnchor::MiddleCenter, {1, 0.86f, 0.35f, 1});
+    ui->txtBest->maxWidth = 1.2f;
     GameObject* crown = GameObject::Create("crown", header);
     crown->transform.localPosition = {-2.95f, 5.74f, -1};
     crown->transform.localScale = {0.75f, 0.75f, 1};

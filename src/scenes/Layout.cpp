@@ -94,6 +94,17 @@ Button* UIButton(const std::string& name, GameObject* parent, const std::string&
     return button;
 }
 
+std::vector<Button*> IconRow(GameObject* parent, const std::string& face, Vec2 anchor, float y, float pitch, float side,
+                             const std::vector<IconButton>& buttons) {
+    std::vector<Button*> row;
+    const float first = -pitch * static_cast<float>(buttons.size() - 1) / 2;
+    for (const IconButton& b : buttons) {
+        const float x = first + pitch * static_cast<float>(row.size());
+        row.push_back(UIButton(b.name, parent, face, b.icon, "", anchor, {x, y}, {side, side}, b.onClick));
+    }
+    return row;
+}
+
 SkeletonGraphic* UIDecoration(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position,
                               std::initializer_list<const char*> parts, float lift) {
     GameObject* o = UIObject(name, parent, anchor, position, {720, 200});

@@ -2,6 +2,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -32,6 +33,16 @@ Text* UIText(const std::string& name, GameObject* parent, const std::string& tex
 /// label), an optional label; it bounces with the click sound, then runs `onClick`.
 Button* UIButton(const std::string& name, GameObject* parent, const std::string& face, const std::string& icon,
                  const std::string& label, Vec2 anchor, Vec2 position, Vec2 size, std::function<void()> onClick);
+/// One button of an icon row: its object name, its icon and what a tap does (may be empty).
+struct IconButton {
+    const char* name;
+    const char* icon;
+    std::function<void()> onClick;
+};
+/// A row of square icon buttons on the face `face`, `side` canvas units each, centred on the
+/// anchor's x with their centres `pitch` apart, at `y` from the anchor; in the order given.
+std::vector<Button*> IconRow(GameObject* parent, const std::string& face, Vec2 anchor, float y, float pitch, float side,
+                             const std::vector<IconButton>& buttons);
 /// A decoration: a floating cluster rig of the sprites `parts` on a UI object anchored at
 /// `anchor`, its bottom edge at `position`; `lift` raises the parts above it, in canvas units.
 SkeletonGraphic* UIDecoration(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position,

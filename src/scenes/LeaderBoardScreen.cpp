@@ -18,19 +18,30 @@ constexpr Color SOFT{0.82f, 0.8f, 1, 1};
 constexpr Vec2 CENTRE{0.5f, 0.5f};
 constexpr Vec2 TOP{0.5f, 1};
 constexpr float ROW_WIDTH = 590, ROW_HEIGHT = 64, ROW_PITCH = 70;
+/// Clear room between a row's texts and the ends of its strip (the strip's rim is about 8 wide).
+constexpr float ROW_PADDING = 28;
 
-/// A row of the list: a tinted strip with the rank, the name and the score.
+/// A row of the list: a tinted strip with the rank, the name and the score, each in its own
+/// column kept ROW_PADDING inside the strip's ends and apart from the next; a text too long for
+/// its column shrinks (names are cut with an ellipsis before that, see HiScore::DisplayName).
 HiScore* MakeRow(const std::string& name, GameObject* parent, const char* sprite, float y, Color strip, Color rank) {
+    constexpr float RANK_WIDTH = 84, SCORE_WIDTH = 150, GAP = 10;
+    constexpr float NAME_WIDTH = ROW_WIDTH - 2 * ROW_PADDING - RANK_WIDTH - SCORE_WIDTH - 2 * GAP;
     Image* back = Layout::UIImage(name, parent, sprite, TOP, {0, y}, {ROW_WIDTH, ROW_HEIGHT}, true);
     back->color = strip;
     GameObject* o = &back->gameObject();
     auto* row = o->AddComponent<HiScore>();
-    row->txtStt = Layout::UIText(name + "Rank", o, "", {0, 0.5f}, {60, 0}, {100, 50}, 32, rank);
-    row->txtName = Layout::UIText(name + "Name", o, "", {0, 0.5f}, {275, 0}, {310, 50}, 32, Color::White());
+    row->txtStt = Layout::UIText(name + "Rank", o, "", {0, 0.5f}, {ROW_PADDING + RANK_WIDTH / 2, 0}, {RANK_WIDTH, 50}, 32,
+                                 rank);
+    row->txtStt->shrinkToFit = true;
+    row->txtName = Layout::UIText(name + "Name", o, "", {0, 0.5f},
+                                  {ROW_PADDING + RANK_WIDTH + GAP + NAME_WIDTH / 2, 0}, {NAME_WIDTH, 50}, 32,
+                                  Color::White());
     row->txtName->alignment = TextAnchor::MiddleLeft;
     row->txtName->shrinkToFit = true;
     row->txtName->bold = false;
-    row->txtScore = Layout::UIText(name + "Score", o, "", {1, 0.5f}, {-110, 0}, {170, 50}, 32, GOLD);
+    row->txtScore = Layout::UIText(name + "Score", o, "", {1, 0.5f}, {-ROW_PADDING - SCORE_WIDTH / 2, 0},
+                                   {SCORE_WIDTH, 50}, 32, GOLD);
     row->txtScore->alignment = TextAnchor::MiddleRight;
     row->txtScore->shrinkToFit = true;
     return row;

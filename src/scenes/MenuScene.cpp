@@ -87,23 +87,20 @@ void BuildModeScreen(ModeScreen* screen, bool atRest) {
     band->sprite = Sprites::Get("footer_band");
     band->raycastTarget = false;
     screen->bottom = footer->GetComponent<RectTransform>();
-    struct Round {
-        const char* name;
-        const char* icon;
-        RectTransform* ModeScreen::*field;
-        void (ModeScreen::*action)();
-    };
-    const Round round[] = {{"buttonRank", "icon_rank", &ModeScreen::buttonRank, &ModeScreen::LeaderBoardClick},
-                           {"buttonRate", "star", &ModeScreen::buttonRate, &ModeScreen::RateClick},
-                           {"buttonShare", "icon_share", &ModeScreen::buttonShare, &ModeScreen::ShareClick},
-                           {"buttonSetting", "icon_settings", &ModeScreen::buttonSetting, &ModeScreen::SettingClick}};
-    for (int k = 0; k < 4; ++k) {
-        Button* button = Layout::UIButton(round[k].name, footer, "button_round", round[k].icon, "", BOTTOM,
-                                          {-246.0f + 164.0f * static_cast<float>(k), 72}, {112, 112}, nullptr);
-        const auto action = round[k].action;
-        Rewire(button, [screen, action] { (screen->*action)(); });
-        screen->*(round[k].field) = RectOf(button);
-    }
+    // Their taps bounce only while the buttons rest at full size (see Rewire).
+    const std::vector<Button*> round = Layout::IconRow(footer, "button_round", BOTTOM, 72, 164, 112,
+                                                       {{"buttonRank", "icon_rank", nullptr},
+                                                        {"buttonRate", "star", nullptr},
+                                                        {"buttonShare", "icon_share", nullptr},
+                                                        {"buttonSetting", "icon_settings", nullptr}});
+    Rewire(round[0], [screen] { screen->LeaderBoardClick(); });
+    Rewire(round[1], [screen] { screen->RateClick(); });
+    Rewire(round[2], [screen] { screen->ShareClick(); });
+    Rewire(round[3], [screen] { screen->SettingClick(); });
+    screen->buttonRank = RectOf(round[0]);
+    screen->buttonRate = RectOf(round[1]);
+    screen->buttonShare = RectOf(round[2]);
+    screen->buttonSetting = RectOf(round[3]);
 
     // Resting places: the menu's entry animation starts from hidden; the start scene shows its
     // title and mascot as they stand, and keeps the empty footer out of sight.

@@ -86,23 +86,12 @@ void BuildSetting(GameObject* canvas, bool inPlay) {
                          [setting] { setting->ReSetButton(); });
     }
     // The round buttons along the bottom of the panel.
-    struct Round {
-        const char* name;
-        const char* icon;
-        void (Setting::*action)();
-    };
-    const Round row[] = {{"RankButton", "icon_rank", &Setting::RankButton},
-                         {"RateButton", "star", &Setting::RateButton},
-                         {"ShareButton", "icon_share", &Setting::ShareButton},
-                         {"Policy", "icon_policy", &Setting::Policy},
-                         {"ExitButton", "icon_exit", &Setting::ExitButton}};
-    y -= 136;
-    for (size_t k = 0; k < std::size(row); ++k) {
-        const float x = -220.0f + 110.0f * static_cast<float>(k);
-        const auto action = row[k].action;
-        Layout::UIButton(row[k].name, frame, "button_round", row[k].icon, "", TOP, {x, y}, {96, 96},
-                         [setting, action] { (setting->*action)(); });
-    }
+    Layout::IconRow(frame, "button_round", TOP, y - 136, 110, 96,
+                    {{"RankButton", "icon_rank", [setting] { setting->RankButton(); }},
+                     {"RateButton", "star", [setting] { setting->RateButton(); }},
+                     {"ShareButton", "icon_share", [setting] { setting->ShareButton(); }},
+                     {"Policy", "icon_policy", [setting] { setting->Policy(); }},
+                     {"ExitButton", "icon_exit", [setting] { setting->ExitButton(); }}});
 }
 
 void BuildTip(GameObject* canvas) {

@@ -3,6 +3,7 @@
 // levels that are broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,10 +22,13 @@
 #include "platform/input/Input.h"
 #include "platform/io/Files.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawPass.h"
+#include "platform/render/Sprite.h"
 #include "play/GameData.h"
 #include "play/Manager.h"
 #include "play/SceneNames.h"
 #include "store/PlayerPrefs.h"
+#include "support/DrawRecorder.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -322,6 +326,40 @@ TEST_F(TutorialTest, TheAuthoringKeyWritesTheBoardAsALevel) {
     EXPECT_EQ(level->cells.size(), Occupied().size());
     ASSERT_EQ(level->blocks.size(), 1u);
     EXPECT_EQ(level->blocks[0].id, 30);
+}
+
+// The hand starts each demonstration on the tray, where the ornaments and the slots' glow lie:
+// wherever it passes over them, in every step, it is drawn after them (in front).
+TEST_F(TutorialTest, TheHandIsDrawnOverTheTrayAndItsOrnamentsInEveryStep) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (int step = 0; step <= 3; ++step) {
+        Start(step);
+        // Each game loads its own pictures.
+        const std::uint64_t hand = Sprites::Get("hand")->bitmap->id;
+        std::set<std::uint64_t> ornaments;
+        for (const char* name : {"spark", "star", "deco_gem_cluster", "tray_slot"})
+            ornaments.insert(Sprites::Get(name)->bitmap->id);
+        ASSERT_EQ(ornaments.count(hand), 0u) << "the hand has its own picture";
+        int drawnOverOrnaments = 0, handDrawn = 0;
+        DrawRecorder g(450, 800);
+        for (int frame = 0; frame < 30; ++frame) {  // 3 s: grown in at the start, then on its way
+            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(frame / 10.0) + " s");
+            DrawPass::DrawFrame(g);
+            for (size_t h = 0; h < g.quads.size(); ++h) {
+                if (g.quads[h].bitmap != hand) continue;
+                ++handDrawn;
+                for (size_t k = h + 1; k < g.quads.size(); ++k)
+                    EXPECT_FALSE(ornaments.count(g.quads[k].bitmap) && overlap(g.quads[k].bounds, g.quads[h].bounds))
+                        << "an ornament covers the hand";
+                for (size_t k = 0; k < h; ++k)
+                    drawnOverOrnaments += ornaments.count(g.quads[k].bitmap) && overlap(g.quads[k].bounds, g.quads[h].bounds);
+            }
+            t->Advance(0.1);
+        }
+        EXPECT_GT(drawnOverOrnaments, 0) << "step " << step << ": the hand passed over the tray; drawn " << handDrawn;
+    }
 }
 
 }  // namespace

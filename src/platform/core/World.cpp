@@ -83,15 +83,30 @@ void World::Deactivate(Component* c) {
 
 void World::EndBuild() {
     if (--buildDepth > 0) return;
-    std::vector<Ref<Component>> waiting;
-    waiting.swap(pendingAwake);
+    std::vector<Ref<Component>> waiting = TakeQueue(pendingAwake);
     for (auto& ref : waiting)
         if (Component* c = ref.Get(); c && c->gameObject().activeInHierarchy()) Activate(c);
+    ReturnQueue(waiting);
+}
+
+std::vector<Ref<Component>> World::TakeQueue(std::vector<Ref<Component>>& queue) {
+    std::vector<Ref<Component>> taken;
+    taken.swap(queue);
+    if (!spareQueues.empty()) {
+        queue.swap(spareQueues.back());
+        spareQueues.pop_back();
+    }
+    return taken;
+}
+
+void World::ReturnQueue(std::vector<Ref<Component>>& list) {
+    constexpr size_t KEPT = 8;  // more than the nesting of builds and starts in practice
+    list.clear();
+    if (spareQueues.size() < KEPT) spareQueues.push_back(std::move(list));
 }
 
 void World::RunStarts() {
-    std::vector<Ref<Component>> waiting;
-    waiting.swap(pendingStart);
+    std::vector<Ref<Component>> waiting = TakeQueue(pendingStart);
     for (auto& ref : waiting) {
         Component* c = ref.Get();
         if (!c || c->started) continue;
@@ -102,6 +117,7 @@ void World::RunStarts() {
         c->started = true;
         c->Start();
     }
+    ReturnQueue(waiting);
 }
 
 void World::RunUpdates() {

@@ -49,5 +49,11 @@ Rect SpriteMask::Bounds() const {
 
 void TextMesh::Draw(DrawContext& ctx) {
     const Affine m = ctx.worldToScreen * transform().WorldMatrix();
-    SpriteDraw::Text(ctx.graphics, text, m, {0, 0, 0, 0}, anchor, size, SpriteDraw::ScaleOf(m), bold, color);
+    // A width limit becomes a zero-height box around the anchor point: left, centred or right of it.
+    Rect box{0, 0, 0, 0};
+    if (maxWidth > 0) {
+        const int col = static_cast<int>(anchor) % 3;
+        box = {col == 0 ? 0 : col == 1 ? -maxWidth / 2 : -maxWidth, 0, maxWidth, 0};
+    }
+    SpriteDraw::Text(ctx.graphics, text, m, box, anchor, size, SpriteDraw::ScaleOf(m), bold, color, maxWidth > 0);
 }

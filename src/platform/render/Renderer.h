@@ -57,5 +57,7 @@ public:
     float size = 0.5f;                          ///< Line height, world units.
     TextAnchor anchor = TextAnchor::MiddleCenter;
     bool bold = true;
+    /// Above 0: a text wider than this (world units) shrinks to this width, keeping its anchor.
+    float maxWidth = 0;
     void Draw(DrawContext& context) override;
 };

@@ -6,6 +6,7 @@ Prints "Serving FOLDER at http://127.0.0.1:PORT/" once it listens; Ctrl-C stops 
 """
 import functools
 import http.server
+import os
 import sys
 
 
@@ -17,6 +18,25 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".data": "application/octet-stream",
         ".html": "text/html; charset=utf-8",
     }
+
+    def send_head(self):
+        # A pre-compressed FILE.gz beside FILE goes out as FILE with gzip content encoding.
+        path = self.translate_path(self.path)
+        gz = path + ".gz"
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or not os.path.isfile(path) or not os.path.isfile(gz):
+            return super().send_head()
+        try:
+            f = open(gz, "rb")
+        except OSError:
+            return super().send_head()
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return f
 
     def end_headers(self):
         # Every load takes the files just built.

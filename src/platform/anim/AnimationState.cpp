@@ -106,7 +106,7 @@ void AnimationState::Advance(int track, float delta) {
         if (t.queued.empty() || after < t.queued.front()->startAt) return;
 
         std::shared_ptr<TrackEntry> next = t.queued.front();
-        t.queued.pop_front();
+        t.queued.erase(t.queued.begin());
         delta = speed > 0 ? (after - next->startAt) / speed : 0.0f;
         t.current = next;
         if (!t.queued.empty()) t.queued.front()->startAt = StartTime(*next, t.queued.front()->delay);

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/anim/SkeletonData.h"
 #include "platform/anim/TrackEntry.h"
@@ -51,7 +51,7 @@ public:
 private:
     struct Track {
         std::shared_ptr<TrackEntry> current;
-        std::deque<std::shared_ptr<TrackEntry>> queued;
+        std::vector<std::shared_ptr<TrackEntry>> queued;  ///< Short; a vector allocates nothing while empty.
     };
 
     const Animation* Find(int track, const std::string& name, const char* caller) const;

@@ -133,6 +133,7 @@ Scene* GameObject::scene() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
+    if (components.capacity() == 0) components.reserve(2);  // most objects carry one or two
     components.push_back(std::move(component));
     World::Get().Register(raw);
     if (activeInHierarchy()) World::Get().Activate(raw);

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 /// Every live object of a kind, in creation order: a class registers in its constructor and
@@ -8,9 +9,12 @@ template <class T>
 class InstanceList {
 public:
     static void Add(T* item) { Items().push_back(item); }
+    /// Searched from the newest end: what a scene destroys is mostly what it made lately (an
+    /// effect, a preview), so a wave of destruction does not scan every older item.
     static void Remove(T* item) {
         auto& items = Items();
-        items.erase(std::remove(items.begin(), items.end(), item), items.end());
+        auto found = std::find(items.rbegin(), items.rend(), item);
+        if (found != items.rend()) items.erase(std::next(found).base());
     }
     static const std::vector<T*>& All() { return Items(); }
 

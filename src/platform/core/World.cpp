@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -83,15 +84,30 @@ void World::Deactivate(Component* c) {
 
 void World::EndBuild() {
     if (--buildDepth > 0) return;
-    std::vector<Ref<Component>> waiting;
-    waiting.swap(pendingAwake);
+    std::vector<Ref<Component>> waiting = TakeQueue(pendingAwake);
     for (auto& ref : waiting)
         if (Component* c = ref.Get(); c && c->gameObject().activeInHierarchy()) Activate(c);
+    ReturnQueue(waiting);
+}
+
+std::vector<Ref<Component>> World::TakeQueue(std::vector<Ref<Component>>& queue) {
+    std::vector<Ref<Component>> taken;
+    taken.swap(queue);
+    if (!spareQueues.empty()) {
+        queue.swap(spareQueues.back());
+        spareQueues.pop_back();
+    }
+    return taken;
+}
+
+void World::ReturnQueue(std::vector<Ref<Component>>& list) {
+    constexpr size_t KEPT = 8;  // more than the nesting of builds and starts in practice
+    list.clear();
+    if (spareQueues.size() < KEPT) spareQueues.push_back(std::move(list));
 }
 
 void World::RunStarts() {
-    std::vector<Ref<Component>> waiting;
-    waiting.swap(pendingStart);
+    std::vector<Ref<Component>> waiting = TakeQueue(pendingStart);
     for (auto& ref : waiting) {
         Component* c = ref.Get();
         if (!c || c->started) continue;
@@ -102,6 +118,7 @@ void World::RunStarts() {
         c->started = true;
         c->Start();
     }
+    ReturnQueue(waiting);
 }
 
 void World::RunUpdates() {
@@ -176,11 +193,12 @@ void World::FlushDestroyed() {
             if (o->activeInHierarchy()) o->PropagateActive(false);
             std::unique_ptr<GameObject> owned;
             if (GameObject* p = o->parentObject) {
+                // From the newest end: what is destroyed is mostly what was made lately.
                 auto& siblings = p->childObjects;
-                auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
-                if (it != siblings.end()) {
+                auto it = std::find_if(siblings.rbegin(), siblings.rend(), [o](const auto& c) { return c.get() == o; });
+                if (it != siblings.rend()) {
                     owned = std::move(*it);
-                    siblings.erase(it);
+                    siblings.erase(std::next(it).base());
                 }
             } else if (o->ownerScene) {
                 owned = o->ownerScene->TakeRoot(o);

@@ -88,6 +88,12 @@ private:
     std::vector<Ref<Component>> pendingAwake;
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
+    /// Takes the queued components out of `queue` to be worked through, leaving it a spare
+    /// (emptied) list, so queuing in steady play reuses capacity instead of allocating.
+    std::vector<Ref<Component>> TakeQueue(std::vector<Ref<Component>>& queue);
+    /// Hands a worked-through list back as a spare.
+    void ReturnQueue(std::vector<Ref<Component>>& list);
+    std::vector<std::vector<Ref<Component>>> spareQueues;
     std::vector<Timer> timers;
     double timerNow = 0;
     int buildDepth = 0;

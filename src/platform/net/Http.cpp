@@ -3,19 +3,22 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/HttpCommon.h"
 
 namespace Http {
 namespace {
+
+using Common::Deliver;
+using Common::Failure;
+using Common::Finished;
 
 constexpr long DEFAULT_TIMEOUT_SECONDS = 10;
 /// A larger body is refused, so a broken or hostile server cannot exhaust memory.
@@ -38,12 +41,6 @@ struct Request {
     Callback done;
 };
 
-/// A finished GET waiting for Pump.
-struct Finished {
-    std::string where;
-    Callback done;
-    HttpResponse response;
-};
 
 /// Everything shared between the callers and the worker, guarded by mutex.
 struct State {
@@ -106,12 +103,6 @@ std::string Where(const std::string& url, std::string& scheme) {
     return where;
 }
 
-HttpResponse Failure(CURLcode code, std::string error) {
-    HttpResponse response;
-    response.curlCode = code;
-    response.error = std::move(error);
-    return response;
-}
 
 /// The body collected by libcurl's write callback.
 struct Body {
@@ -209,20 +200,6 @@ void WorkerMain() {
     if (easy) curl_easy_cleanup(easy);
 }
 
-void Deliver(Finished& finished) {
-    const HttpResponse& response = finished.response;
-    if (!response.ok)
-        Log::Warning("Http: GET " + finished.where + " failed: " + response.error + " (curl " +
-                     std::to_string(response.curlCode) + ")");
-    if (!finished.done) return;
-    try {
-        finished.done(response);
-    } catch (const std::exception& e) {
-        Log::Error("Http: completion of GET " + finished.where + " threw: " + e.what());
-    } catch (...) {
-        Log::Error("Http: completion of GET " + finished.where + " threw a non-standard exception");
-    }
-}
 
 }  // namespace
 
@@ -288,22 +265,6 @@ void SetTimeoutSeconds(long seconds) {
     state.timeoutSeconds = seconds;
 }
 
-std::string Escape(std::string_view text) {
-    if (text.empty()) return {};  // curl_easy_escape would take length 0 as "use strlen"
-    if (text.size() > INT_MAX / 3) {
-        Log::Error("Http: text of " + std::to_string(text.size()) + " bytes is too long to escape");
-        return {};
-    }
-    InitOnce();
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) {
-        Log::Error("Http: curl_easy_escape failed");
-        return {};
-    }
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
 
 void Shutdown() {
     State& state = Shared();

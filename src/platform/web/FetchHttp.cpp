@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <map>
 
 #include "platform/core/Log.h"
 #include "platform/net/Http.h"
+#include "platform/net/HttpCommon.h"
 
 namespace Http {
 namespace {
+
+using Common::Deliver;
+using Common::Failure;
+using Common::Finished;
 
 constexpr long DEFAULT_TIMEOUT_SECONDS = 10;
 /// A larger body is refused, as on the desktop.
@@ -31,11 +35,6 @@ struct InFlight {
     emscripten_fetch_t* fetch = nullptr;
 };
 
-struct Finished {
-    std::string where;
-    Callback done;
-    HttpResponse response;
-};
 
 std::map<std::uintptr_t, InFlight> inFlight;  ///< By request number.
 std::deque<Finished> finished;
@@ -66,12 +65,6 @@ std::string Where(const std::string& url, std::string& scheme) {
     return scheme + "://" + authority + path;
 }
 
-HttpResponse Failure(int code, std::string error) {
-    HttpResponse response;
-    response.curlCode = code;
-    response.error = std::move(error);
-    return response;
-}
 
 void OnDone(emscripten_fetch_t* fetch) {
     const auto id = reinterpret_cast<std::uintptr_t>(fetch->userData);
@@ -99,20 +92,6 @@ void OnDone(emscripten_fetch_t* fetch) {
     emscripten_fetch_close(fetch);
 }
 
-void Deliver(Finished& done) {
-    const HttpResponse& response = done.response;
-    if (!response.ok)
-        Log::Warning("Http: GET " + done.where + " failed: " + response.error + " (code " +
-                     std::to_string(response.curlCode) + ")");
-    if (!done.done) return;
-    try {
-        done.done(response);
-    } catch (const std::exception& e) {
-        Log::Error("Http: completion of GET " + done.where + " threw: " + e.what());
-    } catch (...) {
-        Log::Error("Http: completion of GET " + done.where + " threw a non-standard exception");
-    }
-}
 
 }  // namespace
 
@@ -162,24 +141,6 @@ void SetTimeoutSeconds(long seconds) {
     timeoutSeconds = seconds;
 }
 
-std::string Escape(std::string_view text) {
-    static const char* HEX = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) != 0 && b < 0x80) {
-            out += c;
-        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += HEX[b >> 4];
-            out += HEX[b & 15];
-        }
-    }
-    return out;
-}
 
 void Shutdown() {
     std::map<std::uintptr_t, InFlight> dropped;

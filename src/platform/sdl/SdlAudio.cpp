@@ -111,6 +111,12 @@ SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
     }
     // The Ogg Vorbis decoder is loaded here on the main thread, before any clip decodes on a worker.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("audio: no Ogg Vorbis support: ") + Mix_GetError());
+    // So are SDL's sample converters: SDL picks them, from its CPU feature cache, on the first
+    // conversion, and neither choice is safe against another thread. Raced by the sprite
+    // decoders, a worker could read the features half-made, find no converter, and every mono
+    // effect then failed to load for the rest of the run (a silent game about one start in ten).
+    SDL_AudioCVT warmUp;
+    SDL_BuildAudioCVT(&warmUp, AUDIO_S16, 1, FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, FREQUENCY);
     Mix_AllocateChannels(CHANNELS);
     mixer = std::make_shared<Mixer>();
     const char* driver = SDL_GetCurrentAudioDriver();

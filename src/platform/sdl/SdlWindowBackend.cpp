@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -26,6 +30,12 @@ KeyCode KeyOf(SDL_Keycode key) {
 }  // namespace
 
 SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int height, const std::string& fontFolder) {
+#if defined(__GLIBC__)
+    // One malloc arena for every thread. With one per thread, each sprite decoder's bitmaps are
+    // freed into its own arena once their textures are made, and stay resident there (~25 MB);
+    // in one arena the textures and later bitmaps reuse them. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Mouse and real touch events both arrive; touch also sends mouse events marked as such.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -156,6 +166,10 @@ BackendEvents SdlWindowBackend::PumpEvents() {
 void SdlWindowBackend::PresentFrame() {
     if (minimized) return;
     Sprites::Pump(*graphics);
+#if defined(__GLIBC__)
+    // Start-up's decoded bitmaps are all textures now: give their freed pages back to the system.
+    if (!trimmed && Sprites::Pending() == 0) trimmed = malloc_trim(0) >= 0;
+#endif
     DrawPass::DrawFrame(*graphics);
     graphics->Present();
     graphics->EndFrame();

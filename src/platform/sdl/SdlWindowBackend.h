@@ -43,4 +43,5 @@ private:
     double nextFrameAt = 0;  ///< When the next frame starts, where the backend keeps the pace itself.
     bool paused = false;
     bool minimized = false;
+    bool trimmed = false;  ///< The heap was trimmed once the sprites decoded ahead were textures.
 };

@@ -68,7 +68,7 @@ const std::vector<Option>& Options() {
         {"--key-file", "POLYGEM_SCORES_KEY_FILE", "file holding the signing key (default DATA/key)",
          [](ServerSettings& s, const std::string& v) { return SetText(s.keyFile, v); }},
         {"--web-key-file", "POLYGEM_SCORES_WEB_KEY_FILE",
-         "file holding the browser key, accepted only from the CORS origin (default DATA/web-key, if present)",
+         "file holding the browser key, accepted only from the CORS origin (default DATA/web-key, if there)",
          [](ServerSettings& s, const std::string& v) { return SetText(s.webKeyFile, v); }},
     };
     return options;
@@ -149,13 +149,15 @@ std::optional<std::string> LoadKey(ServerSettings& settings) {
     const std::optional<std::string> key = ReadKey("POLYGEM_SCORES_KEY", settings.keyFile, error);
     if (!key) return error;
     settings.key = *key;
-    // The browser key is optional: without its variable and its file there is none.
+    // The browser key is optional, and of use only to a page that may read the replies: without
+    // a CORS origin, or without its variable and its file, there is none.
     const char* webKeyVariable = std::getenv("POLYGEM_SCORES_WEB_KEY");
-    if ((!webKeyVariable || !*webKeyVariable) && !std::filesystem::exists(settings.webKeyFile)) return std::nullopt;
+    if (settings.corsOrigin.empty() ||
+        ((!webKeyVariable || !*webKeyVariable) && !std::filesystem::exists(settings.webKeyFile)))
+        return std::nullopt;
     const std::optional<std::string> webKey = ReadKey("POLYGEM_SCORES_WEB_KEY", settings.webKeyFile, error);
     if (!webKey) return error;
     if (*webKey == settings.key) return "the browser key must differ from the signing key (a page's scripts are public)";
-    if (settings.corsOrigin.empty()) return "a browser key needs the origin of the page (--cors-origin)";
     settings.webKey = *webKey;
     return std::nullopt;
 }

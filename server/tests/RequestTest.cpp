@@ -77,7 +77,7 @@ TEST(SettingsTest, OptionsOverEnvironmentOverDefaults) {
     EXPECT_TRUE(postgres.UsesPostgres());
 }
 
-TEST(SettingsTest, TheBrowserKeyIsOptionalSeparateAndNeedsThePagesOrigin) {
+TEST(SettingsTest, TheBrowserKeyIsOptionalSeparateAndOnlyForAPagesOrigin) {
     const std::string folder = std::filesystem::temp_directory_path() / ("polygem-keys-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/key") << "app-key\n";
@@ -95,10 +95,10 @@ TEST(SettingsTest, TheBrowserKeyIsOptionalSeparateAndNeedsThePagesOrigin) {
     EXPECT_FALSE(load({"--data-dir", folder, "--cors-origin", "https://play.example"}, fromFile));
     EXPECT_EQ(fromFile.webKey, "page-key");
 
+    // No page may read the replies: the browser key is not taken.
     ServerSettings noOrigin;
-    const auto withoutOrigin = load({"--data-dir", folder}, noOrigin);
-    ASSERT_TRUE(withoutOrigin);
-    EXPECT_NE(withoutOrigin->find("--cors-origin"), std::string::npos) << *withoutOrigin;
+    EXPECT_FALSE(load({"--data-dir", folder}, noOrigin));
+    EXPECT_EQ(noOrigin.webKey, "");
 
     setenv("POLYGEM_SCORES_WEB_KEY", "app-key", 1);
     ServerSettings same;

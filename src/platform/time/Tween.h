@@ -148,6 +148,10 @@ protected:
     bool TargetLost() const;
     /// Steps a top-level tween by `seconds` of its time kind.
     void Advance(double seconds);
+    /// The common step of a started tween in mid-loop with no per-step callback: moves the clock
+    /// and writes the value exactly as GoTo would, without its bookkeeping for starts, ends and
+    /// callbacks. False when the step needs the full path.
+    bool Glide(double seconds);
     /// Moves this tween's clock to `seconds` (delay included), writing values and firing callbacks.
     void GoTo(double seconds);
     /// GoTo for a single tween: start, values, OnUpdate, OnComplete.
@@ -172,6 +176,8 @@ protected:
     void Finish();
     /// Ends the tween silently (target gone, Clear).
     void Drop();
+    /// Marks the tween ended; a top-level one is handed to the engine to release its functions.
+    void End();
     /// Lets go of every function the tween holds (breaks cycles through captured handles).
     void ReleaseFunctions();
     /// True, with a warning, when the tween sits in a sequence and `what` cannot change.

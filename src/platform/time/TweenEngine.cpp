@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Slab.h"
+
 namespace {
 
 struct EngineState {
-    std::vector<TweenPtr> tweens;     ///< Top-level tweens in creation order.
-    std::vector<TweenPtr> graveyard;  ///< Removed by the last compaction; kept for its capacity.
+    std::vector<TweenPtr> tweens;     ///< Top-level tweens in creation order; ended ones linger until a sweep.
+    std::vector<Tween*> ended;        ///< Top-level tweens ended since the last pass; functions not yet released.
+    std::vector<TweenPtr> graveyard;  ///< Removed by the last sweep; kept for its capacity.
+    size_t lingering = 0;             ///< Ended tweens, functions released, still in `tweens`.
+    bool sweepNow = false;            ///< A tween joined a sequence, or all were dropped: sweep at once.
     int depth = 0;                    ///< Open Guards; removal waits until it is back to 0.
 };
 
@@ -27,8 +32,26 @@ TweenEngine::Guard::~Guard() {
     if (--State().depth == 0) Compact();
 }
 
+void TweenEngine::NoteEnded(Tween* tween) { State().ended.push_back(tween); }
+
+void TweenEngine::NoteNested() { State().sweepNow = true; }
+
 void TweenEngine::Compact() {
     EngineState& s = State();
+    if (s.ended.empty() && !s.sweepNow) return;
+    // Releasing captured state may run destructors that make or end tweens; new ones land in
+    // `tweens`, newly ended ones at the back of `ended`.
+    ++s.depth;
+    for (size_t i = 0; i < s.ended.size(); ++i) s.ended[i]->ReleaseFunctions();
+    s.lingering += s.ended.size();
+    s.ended.clear();
+    --s.depth;
+    // Ended tweens cost a skipped check per step, so they leave the list in batches: shifting
+    // every later handle each time one ends would cost more than the steps it saves.
+    constexpr size_t BATCH = 64;
+    if (!s.sweepNow && (s.lingering < BATCH || s.lingering * 4 < s.tweens.size())) return;
+    s.sweepNow = false;
+    s.lingering = 0;
     size_t kept = 0;
     for (size_t i = 0; i < s.tweens.size(); ++i) {
         TweenPtr& tween = s.tweens[i];
@@ -42,10 +65,7 @@ void TweenEngine::Compact() {
         }
     }
     s.tweens.resize(kept);
-    if (s.graveyard.empty()) return;
-    // Releasing captured state may run destructors that make tweens; they land in `tweens`.
     ++s.depth;
-    for (TweenPtr& tween : s.graveyard) tween->ReleaseFunctions();
     s.graveyard.clear();
     --s.depth;
 }
@@ -107,7 +127,7 @@ TweenPtr TweenEngine::DelayedCall(float delay, std::function<void()> fn, bool ig
 }
 
 SequencePtr TweenEngine::NewSequence() {
-    auto sequence = std::make_shared<Sequence>(Tween::Private{});
+    auto sequence = std::allocate_shared<Sequence>(SlabAllocator<Sequence>(), Tween::Private{});
     Adopt(sequence);
     return sequence;
 }
@@ -170,4 +190,5 @@ void TweenEngine::Clear() {
     EngineState& s = State();
     Guard guard;
     for (const TweenPtr& tween : s.tweens) tween->Drop();
+    s.sweepNow = true;
 }

@@ -76,6 +76,11 @@ private:
 
     /// Registers a new top-level tween.
     static TweenPtr Adopt(TweenPtr tween);
-    /// Removes finished, killed and nested tweens from the top-level list.
+    /// Releases the functions of tweens that ended and, in batches, removes ended and nested
+    /// tweens from the top-level list.
     static void Compact();
+    /// A top-level tween has just ended (finished, killed or dropped).
+    static void NoteEnded(Tween* tween);
+    /// A top-level tween has just joined a sequence.
+    static void NoteNested();
 };

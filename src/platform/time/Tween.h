@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -217,4 +218,6 @@ protected:
     std::function<void()> onStart, onComplete, onKill;  ///< See OnStart, OnComplete, OnKill.
     Shake shake;                                        ///< Set for a rotation shake.
     int id = 0;                                         ///< See SetId.
+    static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
+    size_t engineSlot = NO_SLOT;                        ///< Index of the engine's handle, while it holds one.
 };

@@ -8,11 +8,11 @@
 namespace {
 
 struct EngineState {
-    std::vector<TweenPtr> tweens;     ///< Top-level tweens in creation order; ended ones linger until a sweep.
+    std::vector<Tween*> tweens;       ///< Top-level tweens in creation order, the order they step in.
+    std::vector<TweenPtr> owners;     ///< The same tweens' handles in any order (slot kept by each tween).
     std::vector<Tween*> ended;        ///< Top-level tweens ended since the last pass; functions not yet released.
-    std::vector<TweenPtr> graveyard;  ///< Removed by the last sweep; kept for its capacity.
-    size_t lingering = 0;             ///< Ended tweens, functions released, still in `tweens`.
-    bool sweepNow = false;            ///< A tween joined a sequence, or all were dropped: sweep at once.
+    std::vector<TweenPtr> graveyard;  ///< Handles let go by the last pass; kept for its capacity.
+    bool sweepNow = false;            ///< A tween joined a sequence: take it off the list.
     int depth = 0;                    ///< Open Guards; removal waits until it is back to 0.
 };
 
@@ -43,35 +43,38 @@ void TweenEngine::Compact() {
     // `tweens`, newly ended ones at the back of `ended`.
     ++s.depth;
     for (size_t i = 0; i < s.ended.size(); ++i) s.ended[i]->ReleaseFunctions();
-    s.lingering += s.ended.size();
     s.ended.clear();
-    --s.depth;
-    // Ended tweens cost a skipped check per step, so they leave the list in batches: shifting
-    // every later handle each time one ends would cost more than the steps it saves.
-    constexpr size_t BATCH = 64;
-    if (!s.sweepNow && (s.lingering < BATCH || s.lingering * 4 < s.tweens.size())) return;
     s.sweepNow = false;
-    s.lingering = 0;
+    // The ordered list holds plain pointers, so taking the ended and nested ones out moves no
+    // handle; their handles leave the unordered owner list by swapping with its last one.
     size_t kept = 0;
     for (size_t i = 0; i < s.tweens.size(); ++i) {
-        TweenPtr& tween = s.tweens[i];
+        Tween* tween = s.tweens[i];
         if (tween->active && !tween->nested) {
-            if (kept != i) s.tweens[kept] = std::move(tween);
-            ++kept;
-        } else if (!tween->active) {
-            s.graveyard.push_back(std::move(tween));
-        } else {
-            tween.reset();  // a sequence owns it now
+            s.tweens[kept++] = tween;
+            continue;
         }
+        // Its handle goes to the graveyard (a nested tween's is simply let go there: its
+        // sequence owns it now) and the owner list's last handle fills the gap.
+        const size_t slot = tween->engineSlot;
+        s.graveyard.push_back(std::move(s.owners[slot]));
+        if (slot + 1 != s.owners.size()) {
+            s.owners[slot] = std::move(s.owners.back());
+            s.owners[slot]->engineSlot = slot;
+        }
+        s.owners.pop_back();
+        tween->engineSlot = Tween::NO_SLOT;
     }
     s.tweens.resize(kept);
-    ++s.depth;
     s.graveyard.clear();
     --s.depth;
 }
 
 TweenPtr TweenEngine::Adopt(TweenPtr tween) {
-    State().tweens.push_back(tween);
+    EngineState& s = State();
+    tween->engineSlot = s.owners.size();
+    s.owners.push_back(tween);
+    s.tweens.push_back(tween.get());
     return tween;
 }
 
@@ -83,7 +86,7 @@ void TweenEngine::Step(float scaledDelta, float unscaledDelta) {
     // The list as it was when the step began: tweens made by callbacks wait for the next step.
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween* tween = s.tweens[i].get();  // the object stays put even if the list reallocates
+        Tween* tween = s.tweens[i];  // the object stays put even if the list reallocates
         if (!tween->active || tween->nested || !tween->playing) continue;
         tween->Advance(tween->realTime ? unscaled : scaled);
     }
@@ -139,7 +142,7 @@ int TweenEngine::Kill(const Object* target, bool complete) {
     int killed = 0;
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween* tween = s.tweens[i].get();
+        Tween* tween = s.tweens[i];
         if (!tween->active || tween->nested) continue;
         if (BoundTo(*tween, target)) {
             tween->Kill(complete);
@@ -156,32 +159,32 @@ void TweenEngine::KillAll(bool complete) {
     Guard guard;
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween* tween = s.tweens[i].get();
+        Tween* tween = s.tweens[i];
         if (tween->active && !tween->nested) tween->Kill(complete);
     }
 }
 
 void TweenEngine::PauseAll() {
-    for (const TweenPtr& tween : State().tweens) tween->playing = false;
+    for (Tween* tween : State().tweens) tween->playing = false;
 }
 
 void TweenEngine::PlayAll() {
-    for (const TweenPtr& tween : State().tweens) tween->playing = true;
+    for (Tween* tween : State().tweens) tween->playing = true;
 }
 
 void TweenEngine::Pause(const Object* target) {
-    for (const TweenPtr& tween : State().tweens)
+    for (Tween* tween : State().tweens)
         if (BoundTo(*tween, target)) tween->playing = false;
 }
 
 void TweenEngine::Play(const Object* target) {
-    for (const TweenPtr& tween : State().tweens)
+    for (Tween* tween : State().tweens)
         if (BoundTo(*tween, target)) tween->playing = true;
 }
 
 int TweenEngine::TotalActive() {
     int total = 0;
-    for (const TweenPtr& tween : State().tweens)
+    for (Tween* tween : State().tweens)
         if (tween->active && !tween->nested) ++total;
     return total;
 }
@@ -189,6 +192,5 @@ int TweenEngine::TotalActive() {
 void TweenEngine::Clear() {
     EngineState& s = State();
     Guard guard;
-    for (const TweenPtr& tween : s.tweens) tween->Drop();
-    s.sweepNow = true;
+    for (Tween* tween : s.tweens) tween->Drop();
 }

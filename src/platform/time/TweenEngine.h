@@ -76,8 +76,8 @@ private:
 
     /// Registers a new top-level tween.
     static TweenPtr Adopt(TweenPtr tween);
-    /// Releases the functions of tweens that ended and, in batches, removes ended and nested
-    /// tweens from the top-level list.
+    /// Releases the functions of tweens that ended and removes ended and nested tweens from the
+    /// top-level list.
     static void Compact();
     /// A top-level tween has just ended (finished, killed or dropped).
     static void NoteEnded(Tween* tween);

@@ -10,7 +10,7 @@ POLYGEM_PACKAGES=(
   libvorbis-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool imagemagick sox openbox wmctrl
-  emscripten dpkg-dev chromium pngquant python3-fonttools
+  emscripten dpkg-dev chromium pngquant zopfli python3-fonttools
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
 )
 

@@ -77,14 +77,15 @@ Button* UIButton(const std::string& name, GameObject* parent, const std::string&
     image->sliced = true;
     auto* button = o->AddComponent<Button>();
     auto* effect = o->AddComponent<ButtonClickEffect>();
-    const float iconSide = size.y * 0.56f;
-    if (!icon.empty()) {
-        const float x = label.empty() ? 0 : -size.x / 2 + size.y * 0.55f;
-        UIImage(name + "Icon", o, icon, {0.5f, 0.5f}, {x, 4}, {iconSide, iconSide});
-    }
+    const float iconSide = size.y * 0.56f, margin = 12;
+    // With a label the picture sits at the left end and the label centres in the room right of
+    // it, a margin clear of both.
+    const float iconX = label.empty() ? 0 : -size.x / 2 + size.y * 0.5f;
+    if (!icon.empty()) UIImage(name + "Icon", o, icon, {0.5f, 0.5f}, {iconX, 4}, {iconSide, iconSide});
     if (!label.empty()) {
-        const float left = icon.empty() ? 0 : size.y * 0.5f;
-        UIText(name + "Label", o, label, {0.5f, 0.5f}, {left / 2, 4}, {size.x - left - 24, size.y * 0.6f},
+        const float left = icon.empty() ? -size.x / 2 + margin : iconX + iconSide / 2 + margin;
+        const float right = size.x / 2 - margin;
+        UIText(name + "Label", o, label, {0.5f, 0.5f}, {(left + right) / 2, 4}, {right - left, size.y * 0.6f},
                size.y * 0.34f, Color::White());
     }
     button->AddListener([effect, handler = std::move(onClick)] {

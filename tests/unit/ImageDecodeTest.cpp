@@ -1,5 +1,8 @@
 // Sprite pixels decoded ahead of use: sizes known at once, decoding on worker threads, pixels
-// freed once the device holds them and decoded again when asked, bad files logged.
+// freed once the device holds them and decoded again when asked, bad files logged; JPEG
+// sprites the same way as PNG ones.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/io/Files.h"
 #include "platform/render/Backend.h"
 #include "platform/render/NullGraphics.h"
 #include "platform/core/BackgroundTask.h"
@@ -50,8 +54,30 @@ protected:
         EXPECT_TRUE(SavePng((dir / (name + ".png")).string(), rgba, w, h));
         return rgba;
     }
+    /// A w × h smooth picture saved as the JPEG file NAME; returns its pixels.
+    std::vector<std::uint8_t> WriteJpeg(const std::string& name, int w, int h) {
+        std::vector<std::uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                p[0] = static_cast<std::uint8_t>(40 + 4 * x), p[1] = static_cast<std::uint8_t>(30 + 5 * y), p[2] = 120;
+            }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
+        EXPECT_TRUE(surface);
+        EXPECT_EQ(IMG_SaveJPG(surface, (dir / name).string().c_str(), 95), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+        return rgb;
+    }
     fs::path dir;
 };
+
+/// Largest difference of a channel between RGBA pixels and the RGB picture they came from.
+int MaxError(const std::vector<std::uint8_t>& rgba, const std::vector<std::uint8_t>& rgb) {
+    int worst = 0;
+    for (size_t i = 0; i * 3 < rgb.size(); ++i)
+        for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(rgba[i * 4 + c] - rgb[i * 3 + c]));
+    return worst;
+}
 
 TEST_F(ImageDecodeTest, SpritesDecodeAheadAndTheirPixelsComeBackAfterRelease) {
     const auto wide = WritePng("wide", 12, 5);
@@ -114,6 +140,43 @@ TEST_F(ImageDecodeTest, OnDemandDecodingRunsOnTheAskingThreadAndBadFilesAreLogge
     EXPECT_EQ(mentions("broken.png could not be decoded"), 1);
     EXPECT_GE(mentions("'notpng'"), 1);
     EXPECT_GE(mentions("'absent'"), 1);
+}
+
+TEST_F(ImageDecodeTest, JpegSpritesKnowTheirSizeBeforeDecodingAndBadOnesAreLoggedOnce) {
+    const auto sky = WriteJpeg("sky.jpg", 40, 24);
+    // The same picture behind a 60 KB metadata block: its frame header lies far into the file.
+    const std::string plain = Files::ReadAll((dir / "sky.jpg").string()).value_or("");
+    const std::string exif = "Exif" + std::string(60000, 'x');
+    std::ofstream(dir / "tagged.jpg", std::ios::binary)
+        << plain.substr(0, 2) << "\xFF\xE1" << static_cast<char>((exif.size() + 2) >> 8) << static_cast<char>((exif.size() + 2) & 255)
+        << exif << plain.substr(2);
+    // Cut before its scan: the header gives the size, the pixels are gone.
+    std::ofstream(dir / "cut.jpg", std::ios::binary) << plain.substr(0, plain.find("\xFF\xDA"));
+    WritePng("both", 2, 2);
+    WriteJpeg("both.jpg", 5, 5);
+    Sprites::LoadManifest(dir.string());
+
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
+    for (const char* name : {"sky", "tagged"}) {
+        SpritePtr s = Sprites::Get(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->bitmap->width, 40) << name;
+        EXPECT_EQ(s->bitmap->height, 24) << name;
+        EXPECT_TRUE(s->bitmap->pixels.empty()) << name << ": the size came from the header alone";
+        ASSERT_TRUE(s->bitmap->EnsurePixels()) << name;
+        EXPECT_LE(MaxError(s->bitmap->pixels, sky), 12) << name;
+    }
+    SpritePtr both = Sprites::Get("both");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->bitmap->width, 2) << "a PNG of the same name comes first";
+
+    SpritePtr cut = Sprites::Get("cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->bitmap->width, 40);
+    EXPECT_FALSE(cut->bitmap->EnsurePixels());
+    EXPECT_FALSE(cut->bitmap->EnsurePixels());
+    const auto lines = log.Take();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("cut.jpg could not be decoded") != std::string::npos; }), 1);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/render/Sprite.h"
 
-#include <array>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -9,9 +8,11 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/io/Files.h"
 #include "platform/render/Graphics.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/render/ImageDecode.h"
+#include "platform/render/ImageHeader.h"
 
 namespace Sprites {
 namespace {
@@ -31,25 +32,11 @@ std::vector<std::shared_ptr<const Bitmap>> warming;
 /// Bytes of pixels handed to the graphics device in one frame, at least one bitmap.
 constexpr size_t PUMP_BYTES = 2u << 20;
 
-struct Size {
-    int width, height;
-};
-
-// The size from a PNG file's header (the IHDR chunk right after the signature), without
-// decoding it.
-std::optional<Size> PngSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
-    static constexpr std::array<unsigned char, 8> SIGNATURE{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(SIGNATURE.begin(), SIGNATURE.end(), head.begin()) || std::string(head.begin() + 12, head.begin() + 16) != "IHDR")
-        return std::nullopt;
-    auto be32 = [&](size_t at) {
-        return static_cast<long>(head[at]) << 24 | static_cast<long>(head[at + 1]) << 16 | static_cast<long>(head[at + 2]) << 8 | head[at + 3];
-    };
-    const long w = be32(16), h = be32(20);
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return std::nullopt;
-    return Size{static_cast<int>(w), static_cast<int>(h)};
+/// A sprite's file: "<name>.png", or "<name>.jpg" for an opaque picture kept as a JPEG.
+std::string FileOf(const std::string& name) {
+    const std::string stem = folder + "/" + name;
+    if (!Files::Exists(stem + ".png") && Files::Exists(stem + ".jpg")) return stem + ".jpg";
+    return stem + ".png";
 }
 }  // namespace
 
@@ -92,13 +79,13 @@ void LoadManifest(const std::string& spritesFolder) {
 SpritePtr Get(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     if (missing.count(name)) return nullptr;
-    const std::string path = folder + "/" + name + ".png";
+    const std::string path = FileOf(name);
     std::shared_ptr<Bitmap> bitmap;
-    if (const std::optional<Size> size = PngSize(path)) {
+    if (const std::optional<ImageHeader::Size> size = ImageHeader::ReadSize(path)) {
         bitmap = Bitmap::FromFile(size->width, size->height, path, decodeAhead);
         if (decodeAhead) warming.push_back(bitmap);
     } else if (loader) {
-        bitmap = loader(path);  // not a PNG the header reader knows: decode it now
+        bitmap = loader(path);  // a header the reader does not know: decode it now
     }
     if (!bitmap) {
         missing.insert(name);

@@ -24,7 +24,8 @@ using SpritePtr = std::shared_ptr<const Sprite>;
 
 class Graphics;
 
-/// Sprites by name from the assets folder "Sprites/<name>.png", described by "Sprites/sprites.txt".
+/// Sprites by name from the assets folder "Sprites/<name>.png" (or "<name>.jpg"), described by
+/// "Sprites/sprites.txt".
 namespace Sprites {
 /// Decodes an image file to a bitmap; installed by the backend. Called from the decoder's
 /// worker threads too, so it must be thread-safe.

@@ -113,25 +113,25 @@ TweenPtr Tween::From() {
     return Self();
 }
 
-TweenPtr Tween::OnStart(std::function<void()> fn) {
+TweenPtr Tween::OnStart(Callback fn) {
     onStart = std::move(fn);
     ++callbackEdits;
     return Self();
 }
 
-TweenPtr Tween::OnUpdate(std::function<void()> fn) {
+TweenPtr Tween::OnUpdate(Callback fn) {
     onUpdate = std::move(fn);
     ++callbackEdits;
     return Self();
 }
 
-TweenPtr Tween::OnComplete(std::function<void()> fn) {
+TweenPtr Tween::OnComplete(Callback fn) {
     onComplete = std::move(fn);
     ++callbackEdits;
     return Self();
 }
 
-TweenPtr Tween::OnKill(std::function<void()> fn) {
+TweenPtr Tween::OnKill(Callback fn) {
     onKill = std::move(fn);
     ++callbackEdits;
     return Self();
@@ -268,11 +268,11 @@ void Tween::MoveValue(double seconds) {
     }
 }
 
-bool Tween::Fire(std::function<void()>& slot, std::uint32_t serial) {
+bool Tween::Fire(Callback& slot, std::uint32_t serial) {
     if (slot) {
         // Called from a local: the callback may replace its own slot while it runs.
         const std::uint32_t edits = callbackEdits;
-        std::function<void()> fn = std::move(slot);
+        Callback fn = std::move(slot);
         fn();
         if (callbackEdits == edits) slot = std::move(fn);
     }
@@ -536,7 +536,7 @@ TweenPtr Tween::MakeShake(Transform& transform, float seconds, float strength, i
     return tween;
 }
 
-TweenPtr Tween::MakeWait(float seconds, std::function<void()> fn, bool realTime) {
+TweenPtr Tween::MakeWait(float seconds, Callback fn, bool realTime) {
     auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
     tween->duration = std::max(0.0f, seconds);
     tween->ease = Ease::Linear;

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Ease.h"
@@ -73,13 +74,13 @@ public:
     /// Plays from the given end value to the value read at start, instead of the other way.
     TweenPtr From();
     /// Called once when the tween starts (after its delay, once start values are read).
-    TweenPtr OnStart(std::function<void()> fn);
+    TweenPtr OnStart(Callback fn);
     /// Called after every step that wrote the tween's values.
-    TweenPtr OnUpdate(std::function<void()> fn);
+    TweenPtr OnUpdate(Callback fn);
     /// Called once the last loop has ended (inside a sequence: each time the tween reaches its end).
-    TweenPtr OnComplete(std::function<void()> fn);
+    TweenPtr OnComplete(Callback fn);
     /// Called when the tween is killed or finishes; not when its target died, nor on Clear.
-    TweenPtr OnKill(std::function<void()> fn);
+    TweenPtr OnKill(Callback fn);
 
     /// Stops the tween for good; with `complete` it first jumps to the end, firing OnComplete.
     void Kill(bool complete = false);
@@ -137,7 +138,7 @@ protected:
     static TweenPtr MakeShake(Transform& transform, float seconds, float strength, int vibrato, float randomness,
                               bool fadeOut);
     /// A tween that only waits `seconds`, then calls `fn` as its OnComplete; unregistered.
-    static TweenPtr MakeWait(float seconds, std::function<void()> fn, bool realTime);
+    static TweenPtr MakeWait(float seconds, Callback fn, bool realTime);
 
     /// Loops played: -1 forever; a zero-duration tween plays once.
     int EffectiveLoops() const;
@@ -172,7 +173,7 @@ protected:
     /// Sets every written value back to its start value without callbacks (a sequence restarting).
     void Rewind();
     /// Calls a callback; false once this tween was killed or moved by it (the caller stops).
-    bool Fire(std::function<void()>& slot, std::uint32_t serial);
+    bool Fire(Callback& slot, std::uint32_t serial);
     /// Ends the tween and fires OnKill.
     void Finish();
     /// Ends the tween silently (target gone, Clear).
@@ -213,9 +214,9 @@ protected:
     bool completeRequested = false;
     Ref<Object> target;          ///< Kill(target) matches it; the tween dies with it.
     Ref<Object> transformOwner;  ///< The object whose transform the tween writes (shortcuts).
-    std::function<void()> onUpdate;                     ///< See OnUpdate.
+    Callback onUpdate;                                  ///< See OnUpdate.
     Accessor accessor;                                  ///< The caller's getter and setter (To).
-    std::function<void()> onStart, onComplete, onKill;  ///< See OnStart, OnComplete, OnKill.
+    Callback onStart, onComplete, onKill;               ///< See OnStart, OnComplete, OnKill.
     Shake shake;                                        ///< Set for a rotation shake.
     int id = 0;                                         ///< See SetId.
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);

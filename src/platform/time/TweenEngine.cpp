@@ -125,7 +125,7 @@ TweenPtr TweenEngine::ShakeRotation(Transform& transform, float seconds, float s
     return Adopt(Tween::MakeShake(transform, seconds, strength, vibrato, randomness, fadeOut));
 }
 
-TweenPtr TweenEngine::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale) {
+TweenPtr TweenEngine::DelayedCall(float delay, Callback fn, bool ignoreTimeScale) {
     return Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale));
 }
 

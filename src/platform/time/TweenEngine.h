@@ -40,7 +40,7 @@ public:
     static TweenPtr ShakeRotation(Transform& transform, float seconds, float strength, int vibrato, float randomness,
                                   bool fadeOut);
     /// Calls `fn` after `delay` seconds of real time (or scaled time when !ignoreTimeScale).
-    static TweenPtr DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale = true);
+    static TweenPtr DelayedCall(float delay, Callback fn, bool ignoreTimeScale = true);
     /// An empty sequence, to be filled before it first steps.
     static SequencePtr NewSequence();
 

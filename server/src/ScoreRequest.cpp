@@ -65,7 +65,8 @@ int Utf8Length(const std::string& text) {
 }
 
 std::optional<ScoreRequest> ParseScoreRequest(ScoreRequest::Kind kind, const std::multimap<std::string, std::string>& query,
-                                              const std::string& key, const RequestLimits& limits, RequestError& error) {
+                                              const std::vector<std::string>& keys, const RequestLimits& limits,
+                                              RequestError& error) {
     const bool addScore = kind == ScoreRequest::Kind::AddScore;
     const std::optional<std::string> deviceId = Single(query, "device_id");
     const std::optional<std::string> name = Single(query, "player_name");
@@ -74,7 +75,9 @@ std::optional<ScoreRequest> ParseScoreRequest(ScoreRequest::Kind kind, const std
     if (!deviceId || !name || !hash || !scoreText) return Fail(error, 400, "a value is missing or repeated");
 
     const std::string signedText = *deviceId + *scoreText + *name;
-    if (!Signature::Matches(signedText, key, *hash)) return Fail(error, 403, "bad signature");
+    bool signedWithAKey = false;
+    for (const std::string& key : keys) signedWithAKey = signedWithAKey || Signature::Matches(signedText, key, *hash);
+    if (!signedWithAKey) return Fail(error, 403, "bad signature");
 
     ScoreRequest request;
     request.kind = kind;

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// One decoded and checked request of the game: a score submission (addcol) or a name update.
 struct ScoreRequest {
@@ -28,11 +29,13 @@ struct RequestLimits {
     size_t deviceIdMaxBytes = 128;
 };
 
-/// Checks the decoded query of a request of `kind` and its signature with `key`. Each value must
-/// appear exactly once; the signature is over the values as they were sent, before any parsing.
+/// Checks the decoded query of a request of `kind` and its signature with one of `keys`. Each
+/// value must appear exactly once; the signature is over the values as they were sent, before any
+/// parsing.
 /// Returns the request, or the error to answer (400 malformed, 403 bad signature).
 std::optional<ScoreRequest> ParseScoreRequest(ScoreRequest::Kind kind, const std::multimap<std::string, std::string>& query,
-                                              const std::string& key, const RequestLimits& limits, RequestError& error);
+                                              const std::vector<std::string>& keys, const RequestLimits& limits,
+                                              RequestError& error);
 
 /// Code points in a UTF-8 text, or -1 when it is not valid UTF-8 (overlong forms, surrogates and
 /// values past U+10FFFF are invalid) or holds a control character (C0, DEL, C1).

@@ -95,6 +95,11 @@ void ScoreServer::Stop() {
     }
 }
 
+bool ScoreServer::FromAllowedOrigin(const httplib::Request& request) const {
+    if (settings.corsOrigin.empty() || !request.has_header("Origin")) return false;
+    return settings.corsOrigin == "*" || request.get_header_value("Origin") == settings.corsOrigin;
+}
+
 void ScoreServer::AddCors(const httplib::Request& request, httplib::Response& response) const {
     if (settings.corsOrigin.empty()) return;
     if (settings.corsOrigin == "*") {
@@ -102,9 +107,7 @@ void ScoreServer::AddCors(const httplib::Request& request, httplib::Response& re
         return;
     }
     response.set_header("Vary", "Origin");
-    if (request.get_header_value("Origin") == settings.corsOrigin) {
-        response.set_header("Access-Control-Allow-Origin", settings.corsOrigin);
-    }
+    if (FromAllowedOrigin(request)) response.set_header("Access-Control-Allow-Origin", settings.corsOrigin);
 }
 
 void ScoreServer::Refuse(httplib::Response& response, const httplib::Request& request, int status,
@@ -140,7 +143,9 @@ void ScoreServer::Handle(const httplib::Request& request, httplib::Response& res
         return;
     }
     RequestError error;
-    const std::optional<ScoreRequest> parsed = ParseScoreRequest(kind, request.params, settings.key, limits, error);
+    std::vector<std::string> keys = {settings.key};
+    if (!settings.webKey.empty() && FromAllowedOrigin(request)) keys.push_back(settings.webKey);
+    const std::optional<ScoreRequest> parsed = ParseScoreRequest(kind, request.params, keys, limits, error);
     if (!parsed) {
         Refuse(response, request, error.status, error.reason);
         return;

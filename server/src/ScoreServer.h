@@ -16,7 +16,8 @@ struct Response;
 class ScoreStore;
 
 /// The HTTPS front of the leaderboard: GET BASE/addcol and GET BASE/updatename, signed by the
-/// game with the shared key. A refused or malformed request gets an error status (400 malformed,
+/// game with the shared key (or by the web version, from its page's origin, with the browser
+/// key). A refused or malformed request gets an error status (400 malformed,
 /// 403 bad signature, 404 unknown path or device, 405 wrong method, 500 storage failure) and
 /// changes nothing. Requests are answered on a pool of `settings.threads` worker threads.
 class ScoreServer {
@@ -39,6 +40,8 @@ public:
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
+    /// Whether the request comes from the page allowed to read the replies (settings.corsOrigin).
+    bool FromAllowedOrigin(const httplib::Request& request) const;
     void AddCors(const httplib::Request& request, httplib::Response& response) const;
     void Refuse(httplib::Response& response, const httplib::Request& request, int status, const std::string& reason) const;
 

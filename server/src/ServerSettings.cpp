@@ -1,6 +1,7 @@
 #include "ServerSettings.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -66,6 +67,9 @@ const std::vector<Option>& Options() {
          [](ServerSettings& s, const std::string& v) { return SetText(s.certKeyFile, v); }},
         {"--key-file", "POLYGEM_SCORES_KEY_FILE", "file holding the signing key (default DATA/key)",
          [](ServerSettings& s, const std::string& v) { return SetText(s.keyFile, v); }},
+        {"--web-key-file", "POLYGEM_SCORES_WEB_KEY_FILE",
+         "file holding the browser key, accepted only from the CORS origin (default DATA/web-key, if there)",
+         [](ServerSettings& s, const std::string& v) { return SetText(s.webKeyFile, v); }},
     };
     return options;
 }
@@ -113,30 +117,56 @@ std::optional<std::string> ParseSettings(const std::vector<std::string>& args, S
     }
     if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
     if (settings.keyFile.empty()) settings.keyFile = settings.dataDir + "/key";
+    if (settings.webKeyFile.empty()) settings.webKeyFile = settings.dataDir + "/web-key";
     if (settings.certFile.empty() != settings.certKeyFile.empty()) return "--cert and --cert-key go together";
     return std::nullopt;
 }
 
-std::optional<std::string> LoadKey(ServerSettings& settings) {
-    if (const char* key = std::getenv("POLYGEM_SCORES_KEY"); key && *key) {
-        settings.key = key;
+namespace {
+
+/// The key from the environment variable, else from the first line of the file. Nullopt with
+/// `error` set when the file cannot be read or its line is empty.
+std::optional<std::string> ReadKey(const char* environment, const std::string& file, std::string& error) {
+    if (const char* key = std::getenv(environment); key && *key) return std::string(key);
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = "no signing key: set " + std::string(environment) + " or write it to " + file;
         return std::nullopt;
     }
-    std::ifstream file(settings.keyFile);
-    std::string line;
-    if (!file || !std::getline(file, line)) {
-        return "no signing key: set POLYGEM_SCORES_KEY or write it to " + settings.keyFile;
-    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) return "the key file " + settings.keyFile + " is empty";
-    settings.key = line;
+    if (line.empty()) {
+        error = "the key file " + file + " is empty";
+        return std::nullopt;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadKey(ServerSettings& settings) {
+    std::string error;
+    const std::optional<std::string> key = ReadKey("POLYGEM_SCORES_KEY", settings.keyFile, error);
+    if (!key) return error;
+    settings.key = *key;
+    // The browser key is optional, and of use only to a page that may read the replies: without
+    // a CORS origin, or without its variable and its file, there is none.
+    const char* webKeyVariable = std::getenv("POLYGEM_SCORES_WEB_KEY");
+    if (settings.corsOrigin.empty() ||
+        ((!webKeyVariable || !*webKeyVariable) && !std::filesystem::exists(settings.webKeyFile)))
+        return std::nullopt;
+    const std::optional<std::string> webKey = ReadKey("POLYGEM_SCORES_WEB_KEY", settings.webKeyFile, error);
+    if (!webKey) return error;
+    if (*webKey == settings.key) return "the browser key must differ from the signing key (a page's scripts are public)";
+    settings.webKey = *webKey;
     return std::nullopt;
 }
 
 std::string SettingsUsage() {
     std::string text = "usage: polygem-scores [OPTION VALUE]...\n"
                        "Serves the Polygem leaderboard over HTTPS. Each option can also come from its\n"
-                       "environment variable. The signing key comes from POLYGEM_SCORES_KEY or the key file.\n\n";
+                       "environment variable. The signing key comes from POLYGEM_SCORES_KEY or the key file,\n"
+                       "the optional browser key from POLYGEM_SCORES_WEB_KEY or its file.\n\n";
     for (const Option& option : Options()) {
         text += "  " + std::string(option.flag) + " (" + option.environment + ")\n      " + option.help + "\n";
     }

@@ -35,6 +35,14 @@ struct ServerSettings {
     std::string keyFile;
     /// The shared signing key. Filled by LoadKey, never printed.
     std::string key;
+    /// File holding the browser key on its first line; default dataDir/web-key (optional).
+    std::string webKeyFile;
+    /// The browser key: the signing key given to the web version. A page's scripts are public, so
+    /// this key is public too; it is a second, separate key (so the game's own key stays
+    /// private and this one can be changed alone), and it is accepted only on requests whose
+    /// Origin is corsOrigin (so other sites cannot send scores through their visitors' browsers).
+    /// Empty: no browser key (always so without corsOrigin). Filled by LoadKey, never printed.
+    std::string webKey;
 
     /// The SQLite file when the store is SQLite, else empty.
     std::string SqlitePath() const;
@@ -47,7 +55,9 @@ struct ServerSettings {
 std::optional<std::string> ParseSettings(const std::vector<std::string>& args, ServerSettings& settings);
 
 /// Fills settings.key from POLYGEM_SCORES_KEY, else from the key file (first line, line break
-/// removed). Returns an error text when there is no key; the text never contains the key.
+/// removed), and, when a CORS origin is set, settings.webKey likewise from POLYGEM_SCORES_WEB_KEY
+/// or its file when either is there. Returns an error text when there is no key, or when the
+/// browser key equals the key; the text never contains a key.
 std::optional<std::string> LoadKey(ServerSettings& settings);
 
 /// The usage text of --help.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "ScoreRequest.h"
 #include "ServerSettings.h"
 #include "Signature.h"
@@ -41,7 +46,7 @@ TEST(RequestTest, ParsesASignedScoreSubmission) {
     const std::multimap<std::string, std::string> query = {
         {"device_id", "d"}, {"score", "0042"}, {"player_name", "A&B"}, {"hash", Signature::Md5Hex("d0042A&Bk")}};
     RequestError error;
-    const auto request = ParseScoreRequest(ScoreRequest::Kind::AddScore, query, key, {}, error);
+    const auto request = ParseScoreRequest(ScoreRequest::Kind::AddScore, query, {key}, {}, error);
     ASSERT_TRUE(request) << error.reason;
     EXPECT_EQ(request->score, 42);
     EXPECT_EQ(request->playerName, "A&B");
@@ -70,6 +75,39 @@ TEST(SettingsTest, OptionsOverEnvironmentOverDefaults) {
     ServerSettings postgres;
     EXPECT_FALSE(ParseSettings({"--database", "host=/tmp dbname=scores"}, postgres));
     EXPECT_TRUE(postgres.UsesPostgres());
+}
+
+TEST(SettingsTest, TheBrowserKeyIsOptionalSeparateAndOnlyForAPagesOrigin) {
+    const std::string folder = std::filesystem::temp_directory_path() / ("polygem-keys-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/key") << "app-key\n";
+    const auto load = [&folder](const std::vector<std::string>& args, ServerSettings& settings) {
+        EXPECT_FALSE(ParseSettings(args, settings));
+        return LoadKey(settings);
+    };
+    ServerSettings none;
+    EXPECT_FALSE(load({"--data-dir", folder}, none));
+    EXPECT_EQ(none.key, "app-key");
+    EXPECT_EQ(none.webKey, "");
+
+    std::ofstream(folder + "/web-key") << "page-key\r\n";
+    ServerSettings fromFile;
+    EXPECT_FALSE(load({"--data-dir", folder, "--cors-origin", "https://play.example"}, fromFile));
+    EXPECT_EQ(fromFile.webKey, "page-key");
+
+    // No page may read the replies: the browser key is not taken.
+    ServerSettings noOrigin;
+    EXPECT_FALSE(load({"--data-dir", folder}, noOrigin));
+    EXPECT_EQ(noOrigin.webKey, "");
+
+    setenv("POLYGEM_SCORES_WEB_KEY", "app-key", 1);
+    ServerSettings same;
+    const auto sameKey = load({"--data-dir", folder, "--cors-origin", "*"}, same);
+    unsetenv("POLYGEM_SCORES_WEB_KEY");
+    ASSERT_TRUE(sameKey);
+    EXPECT_EQ(sameKey->find("app-key"), std::string::npos) << "a key in the message";
+    EXPECT_EQ(same.webKey, "");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* KEY = "5f1d8e0c9a7b6d4e3f2a1b0c9d8e7f60";
+constexpr const char* WEB_KEY = "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
 
 /// A real polygem-scores on 127.0.0.1 (any free port) over a fresh store, with its own CA.
 class ServerTest : public testing::TestWithParam<TestStore::Kind> {
@@ -21,13 +22,14 @@ protected:
     void SetUp() override { Start({}); }
     void TearDown() override { StopServer(); }
 
-    void Start(const std::string& corsOrigin) {
+    void Start(const std::string& corsOrigin, const std::string& webKey = {}) {
         ServerSettings settings = place.Settings();
         settings.port = 0;
         settings.key = KEY;
         settings.topCount = 5;
         settings.nameMaxLength = 12;
         settings.corsOrigin = corsOrigin;
+        settings.webKey = webKey;
         settings.basePath = "/polygem/";
         std::string error;
         certs = *EnsureLocalCertificates(place.Folder() + "/certs", error);
@@ -186,6 +188,35 @@ TEST_P(ServerTest, CorsHeadersForTheConfiguredOrigin) {
     EXPECT_EQ(preflight.status, 204);
     EXPECT_EQ(preflight.Header("Access-Control-Allow-Origin"), "https://play.example");
     EXPECT_EQ(preflight.Header("Access-Control-Allow-Methods"), "GET, OPTIONS");
+}
+
+TEST_P(ServerTest, TheBrowserKeyCountsOnlyFromThePagesOrigin) {
+    StopServer();
+    Start("https://play.example", WEB_KEY);
+    const auto query = [](const std::string& score, const std::string& key) {
+        return "addcol?device_id=web&score=" + score + "&player_name=Wes&hash=" + Signature::Md5Hex("web" + score + "Wes" + key);
+    };
+    struct Case {
+        const char* what;
+        std::string query;
+        std::vector<std::string> headers;
+        long status;
+        int64_t stored;  ///< The device's score afterwards; -1: no entry.
+    };
+    const Case cases[] = {
+        {"browser key from another site", query("50", WEB_KEY), {"Origin: https://evil.example"}, 403, -1},
+        {"browser key with no origin", query("60", WEB_KEY), {}, 403, -1},
+        {"browser key from the page", query("70", WEB_KEY), {"Origin: https://play.example"}, 200, 70},
+        {"the game's key, no origin", query("80", KEY), {}, 200, 80},
+        {"the game's key from the page", query("90", KEY), {"Origin: https://play.example"}, 200, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply = Fetch(Url(c.query), certs.ca, "GET", c.headers);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        const std::optional<RankedPlayer> entry = store->Find("web");
+        EXPECT_EQ(entry ? entry->score : -1, c.stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, testing::ValuesIn(TestStore::All()),

@@ -1,36 +1,43 @@
-// The change listener of the game's files: the browser build copies the data folder to its
-// persistent storage after each change, so every change that happened must be reported, once.
+// The change listener of the game's files: the browser build copies each changed path to its
+// persistent storage as it changes, so every path that changed must be reported, once.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "IoTestSupport.h"
 
 namespace {
 
-TEST(IoFiles, EveryCompletedChangeIsReportedOnceAndFailuresAreNot) {
+TEST(IoFiles, EveryCompletedChangeReportsItsPathsOnceAndFailuresReportNone) {
     IoTempFolder folder;
-    int changes = 0;
-    Files::SetChangeListener([&changes] { ++changes; });
+    std::vector<std::string> changed;
+    Files::SetChangeListener([&changed](const std::string& path) { changed.push_back(path); });
     struct Step {
         const char* what;
         bool succeeds;
         std::function<bool()> run;
+        std::vector<std::string> paths;  ///< Reported, in order.
     };
     const Step steps[] = {
-        {"write", true, [&] { return Files::WriteAtomic(folder.File("a.txt"), "one"); }},
-        {"rename", true, [&] { return Files::Rename(folder.File("a.txt"), folder.File("b.txt")); }},
-        {"delete", true, [&] { return Files::Delete(folder.File("b.txt")); }},
-        {"write into a missing folder", false, [&] { return Files::WriteAtomic(folder.File("no/a.txt"), "x"); }},
-        {"rename of a missing file", false, [&] { return Files::Rename(folder.File("gone"), folder.File("c")); }},
+        {"write", true, [&] { return Files::WriteAtomic(folder.File("a.txt"), "one"); }, {folder.File("a.txt")}},
+        {"rename", true, [&] { return Files::Rename(folder.File("a.txt"), folder.File("b.txt")); },
+         {folder.File("a.txt"), folder.File("b.txt")}},
+        {"delete", true, [&] { return Files::Delete(folder.File("b.txt")); }, {folder.File("b.txt")}},
+        {"write into a missing folder", false, [&] { return Files::WriteAtomic(folder.File("no/a.txt"), "x"); }, {}},
+        {"rename of a missing file", false, [&] { return Files::Rename(folder.File("gone"), folder.File("c")); }, {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const int before = changes;
+        changed.clear();
         EXPECT_EQ(step.run(), step.succeeds);
-        EXPECT_EQ(changes - before, step.succeeds ? 1 : 0);
+        EXPECT_EQ(changed, step.paths);
     }
     Files::SetChangeListener(nullptr);
+    changed.clear();
     EXPECT_TRUE(Files::WriteAtomic(folder.File("d.txt"), "after"));
-    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(changed.empty());
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ polygem_web_step() {
 polygem_web_cmake_lib() {
   local name="$1" src="$2" prefix="$3" log="$4"; shift 4
   local build="$src/build-web"
+  # -Oz: the smallest code; the game's frame work is a fraction of a millisecond.
   polygem_web_step "$name: configure" "$log" emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@"
   polygem_web_step "$name: build" "$log" cmake --build "$build" -j "$(polygem_web_jobs)"
   polygem_web_step "$name: install" "$log" cmake --install "$build"
@@ -100,19 +101,29 @@ polygem_web_build_all() {
   local d
   d() { find "$work" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n 1; }
 
+  # Only what the game uses, smallest code (the download is most of a page's start): no game
+  # controllers, haptics or sensors, SDL's own small iconv instead of the C library's with its
+  # tables of legacy character sets, no YUV textures or RLE-accelerated surfaces.
   polygem_web_cmake_lib SDL2 "$(d libsdl2)" "$prefix" "$log" \
-    -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF
+    -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
+    -DSDL_HIDAPI=OFF -DSDL_SYSTEM_ICONV=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
   polygem_web_cmake_lib SDL2_image "$(d libsdl2-image)" "$prefix" "$log" \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_TESTS=OFF
-  polygem_web_cmake_lib FreeType "$(d freetype)" "$prefix" "$log" \
+    -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
+    -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+  # FreeType with the modules a TrueType font needs: the others' code and tables stay out.
+  local freetype; freetype=$(d freetype)
+  sed -i -E '/FT_USE_MODULE/{/(autofit_module|tt_driver|sfnt_module|ft_smooth_renderer|ft_raster1_renderer)_class/!d}' \
+    "$freetype/include/freetype/config/ftmodule.h"
+  polygem_web_cmake_lib FreeType "$freetype" "$prefix" "$log" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   polygem_web_cmake_lib SDL2_ttf "$(d libsdl2-ttf)" "$prefix" "$log" \
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
   polygem_web_cmake_lib SDL2_mixer "$(d libsdl2-mixer)" "$prefix" "$log" \
     -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_MP3_MPG123=OFF
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MP3_MPG123=OFF
 
   # nettle: autotools; the stamp keeps make from calling the missing autoheader.
   local nettle; nettle=$(d nettle)
@@ -157,8 +168,9 @@ polygem_web_deps() {
     if [ -f "$POLYGEM_WEB_PREFIX/.complete" ]; then exit 0; fi
     rm -rf "$staging"
     polygem_web_build_all "$staging" "$cache/$key.src" "$log"
-    # The libraries' CMake and pkg-config files name the staging folder: point them at the final one.
-    grep -rlF "$staging" "$staging" | while read -r f; do sed -i "s|$staging|$POLYGEM_WEB_PREFIX|g" "$f"; done
+    # The libraries' CMake and pkg-config files name the staging folder: point them at the final one
+    # (text files only: a path inside an object file must keep its length).
+    grep -rlIF "$staging" "$staging" | while read -r f; do sed -i "s|$staging|$POLYGEM_WEB_PREFIX|g" "$f"; done
     rm -rf "$POLYGEM_WEB_PREFIX" "$cache/$key.src"
     mv "$staging" "$POLYGEM_WEB_PREFIX"
     touch "$POLYGEM_WEB_PREFIX/.complete"

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Serves a built web version (a folder of static files) on a loopback port.
 
-usage: serve.py FOLDER [PORT]    PORT 0 (the default) takes a free one, as does a taken PORT.
+usage: serve.py FOLDER [PORT] [--config FILE]
+PORT 0 (the default) takes a free one, as does a taken PORT. --config serves FILE as the page's
+config.json (in place of one in FOLDER); it is read at each request, so it may be written later.
 Prints "Serving FOLDER at http://127.0.0.1:PORT/" once it listens; Ctrl-C stops it.
 """
+import argparse
 import functools
 import http.server
 import os
-import sys
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    config = None  # the file served as /config.json, if any
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         ".wasm": "application/wasm",
@@ -18,6 +21,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".data": "application/octet-stream",
         ".html": "text/html; charset=utf-8",
     }
+
+    def translate_path(self, path):
+        if self.config and path.split("?", 1)[0] == "/config.json":
+            return self.config
+        return super().translate_path(path)
 
     def send_head(self):
         # A pre-compressed FILE.gz beside FILE goes out as FILE with gzip content encoding.
@@ -48,10 +56,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("folder")
+    parser.add_argument("port", nargs="?", type=int, default=0)
+    parser.add_argument("--config")
+    options = parser.parse_args()
+    folder, port = options.folder, options.port
+    Handler.config = os.path.abspath(options.config) if options.config else None
     handler = functools.partial(Handler, directory=folder)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)

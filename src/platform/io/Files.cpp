@@ -12,10 +12,10 @@
 namespace Files {
 namespace {
 
-std::function<void()> changeListener;
+std::function<void(const std::string&)> changeListener;
 
-void Changed() {
-    if (changeListener) changeListener();
+void Changed(const std::string& path) {
+    if (changeListener) changeListener(path);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -83,24 +83,25 @@ bool WriteAtomic(const std::string& path, std::string_view text, std::string* er
     // The new file is complete under its name; a failed folder sync can only mean the rename
     // is not yet durable, and the old complete file would then come back.
     SyncFolder(path);
-    Changed();
+    Changed(path);
     return true;
 }
 
 bool Delete(const std::string& path) {
     if (std::remove(path.c_str()) != 0) return errno == ENOENT;
     SyncFolder(path);
-    Changed();
+    Changed(path);
     return true;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     SyncFolder(to);
-    Changed();
+    Changed(from);
+    Changed(to);
     return true;
 }
 
-void SetChangeListener(std::function<void()> listener) { changeListener = std::move(listener); }
+void SetChangeListener(std::function<void(const std::string& path)> listener) { changeListener = std::move(listener); }
 
 }  // namespace Files

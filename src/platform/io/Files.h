@@ -21,8 +21,9 @@ bool WriteAtomic(const std::string& path, std::string_view text, std::string* er
 bool Delete(const std::string& path);
 /// Renames the file, replacing any file at the destination, and syncs the folder; true on success.
 bool Rename(const std::string& from, const std::string& to);
-/// Runs after every write, deletion or rename that succeeded (the browser then copies the data
-/// folder to its persistent storage). An empty function removes it.
-void SetChangeListener(std::function<void()> listener);
+/// Runs after every write, deletion or rename that succeeded, once for each path whose content
+/// changed: the written or deleted file, a renamed file's old and then its new path (the browser
+/// then copies those paths to its persistent storage). An empty function removes it.
+void SetChangeListener(std::function<void(const std::string& path)> listener);
 
 }  // namespace Files

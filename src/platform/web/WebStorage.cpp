@@ -6,15 +6,15 @@
 
 namespace WebStorage {
 
-void Start() { Files::SetChangeListener(&Sync); }
+void Start() { Files::SetChangeListener(&Store); }
 
 void Stop() { Files::SetChangeListener(nullptr); }
 
-void Sync() {
-    // The page's storage script (polygem-pre.js) owns the mount and the copying.
+void Store(const std::string& path) {
+    // The page's storage script (polygem-pre.js) owns the mount and the writing.
     EM_ASM({
-        if (Module.polygemStorage) Module.polygemStorage.sync();
-    });
+        if (Module.polygemStorage) Module.polygemStorage.store(UTF8ToString($0));
+    }, path.c_str());
 }
 
 }  // namespace WebStorage

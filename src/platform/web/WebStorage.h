@@ -1,16 +1,17 @@
 #pragma once
+#include <string>
 
 /// The data folder in the browser's persistent storage. The page mounts the folder on
-/// IndexedDB and fills it before the game starts; from Start on, every change to a file is
-/// copied back to IndexedDB at once, so a closed tab loses nothing that was written.
+/// IndexedDB and fills it before the game starts; from Start on, every file the game changes is
+/// written to IndexedDB at once, in a transaction started before the change's call returns, so a
+/// save made while the page closes is handed to the browser before the page is gone.
 namespace WebStorage {
 
-/// Copies every later file change to persistent storage.
+/// Writes every later file change to persistent storage.
 void Start();
-/// Stops copying (the folder itself stays mounted).
+/// Stops writing (the folder itself stays mounted).
 void Stop();
-/// Starts a copy of the folder to persistent storage now; copies never overlap, a change made
-/// during one is copied right after it.
-void Sync();
+/// Writes the path's current state (its content, or its absence) to persistent storage now.
+void Store(const std::string& path);
 
 }  // namespace WebStorage

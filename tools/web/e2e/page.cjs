@@ -90,10 +90,12 @@ function regionStats(image, region, other = null) {
 }
 
 // --- the page ----------------------------------------------------------------------------------
-/// Serves the folder on a free loopback port: { server, url }.
-function serve(folder) {
+/// Serves the folder on a free loopback port: { server, url }. `config`, when given, is the file
+/// served as the page's config.json.
+function serve(folder, config = null) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const args = [path.join(__dirname, '..', 'serve.py'), folder, '0'].concat(config ? ['--config', config] : []);
+    const server = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
     server.on('error', reject);
     server.stdout.on('data', (chunk) => {
       const m = /at (http:\/\/\S+)/.exec(chunk.toString());
@@ -168,13 +170,14 @@ async function waitForState(page, what, test, timeoutMs = 15000) {
   });
 }
 
-/// Headless Chromium with WebGL on the CPU; `profile` keeps IndexedDB between pages.
-function launch(chromium, profile) {
+/// Headless Chromium with WebGL on the CPU; `profile` keeps IndexedDB between pages. `extra`
+/// are further command-line switches.
+function launch(chromium, profile, extra = []) {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio', '--no-first-run'],
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio', '--no-first-run'].concat(extra),
   });
 }
 

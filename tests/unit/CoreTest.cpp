@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 std::vector<std::string> events;
@@ -318,6 +319,35 @@ TEST_F(CoreTest, StorageOfDestroyedObjectsIsReusedWhileTheirRefsStayEmpty) {
     old.clear();
     fresh.clear();
     EXPECT_EQ(Slab::BlocksInUse(), baseUse);
+}
+
+TEST_F(CoreTest, TheListOfLiveRenderersStaysInCreationOrderThroughWavesOfDestruction) {
+    std::vector<Renderer*> expected(Renderer::All().begin(), Renderer::All().end());
+    std::vector<GameObject*> made;
+    auto makeWave = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            GameObject* o = GameObject::Create("r");
+            expected.push_back(o->AddComponent<SpriteRenderer>());
+            made.push_back(o);
+        }
+    };
+    auto destroyEvery = [&](int step, int from) {
+        for (size_t k = static_cast<size_t>(from); k < made.size(); k += static_cast<size_t>(step)) {
+            if (!made[k]) continue;
+            std::erase(expected, made[k]->GetComponent<SpriteRenderer>());
+            Destroy(made[k]);
+            made[k] = nullptr;
+        }
+        Frame();
+    };
+    makeWave(30);
+    destroyEvery(3, 0);
+    EXPECT_EQ(Renderer::All(), expected);
+    makeWave(12);  // new ones go after the survivors
+    destroyEvery(2, 1);
+    EXPECT_EQ(Renderer::All(), expected);
+    destroyEvery(1, 0);
+    EXPECT_EQ(Renderer::All(), expected);
 }
 
 TEST_F(CoreTest, SceneLoadKeepsPersistentObjects) {

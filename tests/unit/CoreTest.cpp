@@ -129,6 +129,23 @@ TEST_F(CoreTest, SetParentKeepsWorldPlacement) {
     o->SetParent(nullptr, false);
     EXPECT_EQ(o->parent(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().Find("o"), o);
+
+    // Between parents at the origin (unturned, unscaled) the local values are the world ones and
+    // stay exactly as they were; once such a parent moves, the world placement is carried over.
+    GameObject* pool = GameObject::Create("pool");
+    GameObject* inner = GameObject::Create("inner", pool);
+    GameObject* item = GameObject::Create("item");
+    item->transform.localPosition = {0.3f, -1.7f, -0.1f};
+    item->transform.localRotation = 33;
+    item->transform.localScale = {0.7f, 0.7f, 1};
+    item->SetParent(inner);
+    EXPECT_EQ(item->transform.localPosition, Vec3(0.3f, -1.7f, -0.1f));
+    EXPECT_EQ(item->transform.localRotation, 33.0f);
+    EXPECT_EQ(item->transform.localScale, Vec3(0.7f, 0.7f, 1));
+    pool->transform.localPosition = {1, 0, 0};
+    item->SetParent(nullptr);
+    EXPECT_NEAR(item->transform.localPosition.x, 1.3f, 1e-5);
+    EXPECT_NEAR(item->transform.localPosition.y, -1.7f, 1e-5);
 }
 
 // Reference answer: the object and every parent active.

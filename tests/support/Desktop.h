@@ -76,6 +76,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     void Signal(int signal) const { kill(pid, signal); }
+    pid_t Pid() const { return pid; }
     /// Waits up to `seconds` for the end; the exit code, 128 + the signal when killed by one,
     /// or -1 when it still runs.
     int Wait(double seconds) {

@@ -307,9 +307,9 @@ protected:
         Audio::SetDevice(std::move(device));
         return raw;
     }
-    /// Long enough that nothing ends on its own during a test.
+    /// Long enough that nothing ends on its own during a test, short enough to be decoded whole.
     static std::shared_ptr<AudioClip> LongClip() {
-        return AudioClips::FromWav("long", MakeWav({.channels = 1, .bits = 8, .rate = 8000, .frames = 80000}));
+        return AudioClips::FromWav("long", MakeWav({.channels = 1, .bits = 8, .rate = 8000, .frames = 32000}));
     }
 };
 

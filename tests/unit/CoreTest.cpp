@@ -1,7 +1,10 @@
 // The object model: lifetime, Ref handles, life-cycle order, timers, scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Slab.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -199,6 +203,74 @@ TEST_F(CoreTest, UpdatesReachOnlyComponentsWithAnUpdateInCreationOrder) {
     Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"p1.Update", "k.Update", "p3.Update", "p4.Update"}));
     EXPECT_EQ(World::Get().UpdaterCount(), 4u);
+}
+
+TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {
+    const std::size_t baseUse = Slab::BlocksInUse();
+    std::vector<unsigned char*> small;
+    for (int k = 0; k < 300; ++k) {  // more than one chunk
+        auto* p = static_cast<unsigned char*>(Slab::Allocate(40));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+        std::fill(p, p + 40, static_cast<unsigned char>(k));
+        small.push_back(p);
+    }
+    // No two blocks overlap: each still holds what was written into it.
+    for (int k = 0; k < 300; ++k)
+        ASSERT_TRUE(std::all_of(small[k], small[k] + 40, [k](unsigned char b) { return b == static_cast<unsigned char>(k); }));
+    EXPECT_EQ(Slab::BlocksInUse(), baseUse + 300);
+    const std::set<unsigned char*> first(small.begin(), small.end());
+    for (unsigned char* p : small) Slab::Release(p, 40);
+    EXPECT_EQ(Slab::BlocksInUse(), baseUse);
+
+    // Another size never receives them; the same size (rounded alike) does, all of them.
+    void* other = Slab::Allocate(200);
+    EXPECT_EQ(first.count(static_cast<unsigned char*>(other)), 0u);
+    const std::size_t freeBefore = Slab::BlocksFree();
+    std::set<unsigned char*> again;
+    for (int k = 0; k < 300; ++k) again.insert(static_cast<unsigned char*>(Slab::Allocate(k % 2 ? 33 : 48)));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(Slab::BlocksFree(), freeBefore - 300);
+    for (unsigned char* p : again) Slab::Release(p, 48);
+    Slab::Release(other, 200);
+
+    // Beyond the largest size the general allocator serves, and the slab counts nothing.
+    void* big = Slab::Allocate(Slab::LARGEST + 1);
+    EXPECT_EQ(Slab::BlocksInUse(), baseUse);
+    Slab::Release(big, Slab::LARGEST + 1);
+}
+
+TEST_F(CoreTest, StorageOfDestroyedObjectsIsReusedWhileTheirRefsStayEmpty) {
+    const std::size_t baseUse = Slab::BlocksInUse();
+    std::vector<Ref<Probe>> old;
+    std::set<Probe*> oldAddresses;
+    for (int k = 0; k < 50; ++k) {
+        GameObject* o = GameObject::Create("wave" + std::to_string(k));
+        Probe* p = o->AddComponent<Probe>("old");
+        old.emplace_back(p);
+        oldAddresses.insert(p);
+        Destroy(o);
+    }
+    Frame();
+    for (const auto& ref : old) EXPECT_FALSE(ref);
+
+    // The next wave of the same kind lands in the freed blocks; the old handles still read
+    // empty, never the newcomer that took their place.
+    int reused = 0;
+    std::vector<Ref<Probe>> fresh;
+    for (int k = 0; k < 50; ++k) {
+        Probe* p = GameObject::Create("next")->AddComponent<Probe>("new");
+        reused += static_cast<int>(oldAddresses.count(p));
+        fresh.emplace_back(p);
+    }
+    EXPECT_EQ(reused, 50);
+    for (const auto& ref : old) EXPECT_EQ(ref.Get(), nullptr);
+    for (const auto& ref : fresh) EXPECT_EQ(ref->tag, "new");
+
+    // Once everything is gone, handles included, no block is left in use.
+    World::Get().Reset();
+    old.clear();
+    fresh.clear();
+    EXPECT_EQ(Slab::BlocksInUse(), baseUse);
 }
 
 TEST_F(CoreTest, SceneLoadKeepsPersistentObjects) {

@@ -591,3 +591,42 @@ TEST_F(TweenTest, PauseAndKillByTarget) {
 }
 
 }  // namespace
+
+// The per-frame shortcut a tween takes in mid-loop (no OnUpdate) must write exactly what the full
+// step writes: the same tween with an OnUpdate takes the full step every frame.
+TEST_F(TweenTest, TheMidLoopShortcutWritesExactlyWhatTheFullStepWrites) {
+    struct Case {
+        Ease ease;
+        int loops;
+        LoopType type;
+        float delay, seconds;
+    };
+    const Case cases[] = {
+        {Ease::OutQuad, 1, LoopType::Restart, 0, 0.5f},     {Ease::Linear, 1, LoopType::Restart, 0.1f, 1.0f / 60},
+        {Ease::InQuad, 3, LoopType::Yoyo, 0.05f, 0.3f},    {Ease::OutCubic, 2, LoopType::Incremental, 0, 0.25f},
+        {Ease::InOutSine, -1, LoopType::Yoyo, 0.2f, 0.4f}, {Ease::OutBack, 1, LoopType::Restart, 0.5f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ease));
+        float fast = 0, full = 0;
+        int completions[2] = {0, 0};
+        auto make = [&](float& v, int& done) {
+            return TweenEngine::To([&v] { return v; }, [&v](float x) { v = x; }, 3.0f, c.seconds)
+                ->SetEase(c.ease)
+                ->SetDelay(c.delay)
+                ->SetLoops(c.loops, c.type)
+                ->OnComplete([&done] { ++done; });
+        };
+        TweenPtr a = make(fast, completions[0]);
+        TweenPtr b = make(full, completions[1])->OnUpdate([] {});
+        for (int f = 0; f < 150; ++f) {
+            // Uneven frames, as a real clock gives, so boundaries fall between and on frames.
+            TweenEngine::Step(f % 7 == 3 ? DT * 2.5f : DT, DT);
+            ASSERT_EQ(fast, full) << "frame " << f;
+            ASSERT_EQ(a->IsActive(), b->IsActive()) << "frame " << f;
+            ASSERT_EQ(a->Elapsed(), b->Elapsed()) << "frame " << f;
+        }
+        EXPECT_EQ(completions[0], completions[1]);
+        TweenEngine::Clear();
+    }
+}

@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
@@ -74,10 +75,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     if (parentObject) {
         auto& siblings = parentObject->childObjects;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
-        if (it == siblings.end()) return;
+        auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& c) { return c.get() == this; });
+        if (it == siblings.rend()) return;
         self = std::move(*it);
-        siblings.erase(it);
+        siblings.erase(std::next(it).base());
     } else {
         self = home->TakeRoot(this);
         if (!self) return;

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Slab.h"
 #include "platform/core/Transform.h"
 
 class Scene;
@@ -35,7 +36,7 @@ public:
     bool HasTagPart(std::string_view part) const { return tag.find(part) != std::string::npos; }
 
     GameObject* parent() const { return parentObject; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return childObjects; }
+    const SlabVector<std::unique_ptr<GameObject>>& children() const { return childObjects; }
     /// Moves this object under `newParent` (nullptr: its scene's root).
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     /// A direct child by name, or a descendant by "a/b/c" path; nullptr if absent.
@@ -75,7 +76,7 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (const auto& child : childObjects) child->GetComponentsInChildren<T>(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const SlabVector<std::unique_ptr<Component>>& Components() const { return components; }
 
 private:
     friend class World;
@@ -92,8 +93,8 @@ private:
     bool destroying = false;
     GameObject* parentObject = nullptr;
     Scene* ownerScene = nullptr;  ///< Set on roots only.
-    std::vector<std::unique_ptr<Component>> components;
-    std::vector<std::unique_ptr<GameObject>> childObjects;
+    SlabVector<std::unique_ptr<Component>> components;
+    SlabVector<std::unique_ptr<GameObject>> childObjects;
 };
 
 /// Marks an object (and its children) for destruction at the end of this frame.

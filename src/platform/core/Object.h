@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,11 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    /// Scene objects and components come and go in waves (effects, previews): their storage
+    /// comes from the slab's free lists. The sized delete receives the most derived size.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     /// Unique, increasing in creation order; used to break drawing ties.
     std::uint64_t InstanceId() const { return instanceId; }

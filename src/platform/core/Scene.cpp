@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/GameObject.h"
 
@@ -33,10 +34,11 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
-    auto it = std::find_if(roots.begin(), roots.end(), [object](const auto& r) { return r.get() == object; });
-    if (it == roots.end()) return nullptr;
+    // From the newest end: what leaves the root is mostly what was just made there.
+    auto it = std::find_if(roots.rbegin(), roots.rend(), [object](const auto& r) { return r.get() == object; });
+    if (it == roots.rend()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
-    roots.erase(it);
+    roots.erase(std::next(it).base());
     owned->ownerScene = nullptr;
     return owned;
 }

@@ -22,6 +22,9 @@ bool OpenMixer() { return Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_GAIN * MIX_MAX_VOLUME)); }
 
+// One load at a time: SDL_mixer's loaders are not documented as safe to run in parallel.
+std::mutex loading;
+
 }  // namespace
 
 class SdlClipHandle;
@@ -33,12 +36,13 @@ struct SdlAudioDevice::Mixer {
     std::unordered_set<SdlClipHandle*> clips;
 };
 
-/// A clip's samples as a Mix_Chunk in the output format, decoded from its file on the worker
-/// pool (an Ogg Vorbis loop takes a while), or at once where there are no worker threads.
+/// A clip on the mixer: either its samples as a Mix_Chunk in the output format, decoded from its
+/// file on the worker pool (or at once where there are no worker threads), or, streamed, the file
+/// itself, which a Mix_Music decodes as it plays.
 class SdlClipHandle final : public AudioClipHandle {
 public:
-    SdlClipHandle(std::string fileBytes, std::shared_ptr<SdlAudioDevice::Mixer> m)
-        : mixer(std::move(m)), bytes(std::move(fileBytes)) {
+    SdlClipHandle(std::string fileBytes, std::shared_ptr<SdlAudioDevice::Mixer> m, bool stream)
+        : mixer(std::move(m)), streamed(stream), bytes(std::move(fileBytes)) {
         mixer->clips.insert(this);
     }
     ~SdlClipHandle() override {
@@ -54,9 +58,7 @@ public:
         task = std::make_shared<BackgroundTask>([this, name, alive = std::weak_ptr<bool>(life)] {
             const std::shared_ptr<bool> keep = alive.lock();
             if (!keep) return;
-            // One decode at a time: SDL_mixer's loaders are not documented as safe to run in parallel.
-            static std::mutex oneAtATime;
-            std::lock_guard<std::mutex> guard(oneAtATime);
+            std::lock_guard<std::mutex> guard(loading);
             Mix_Chunk* made = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
             if (!made) Log::Warning("audio: SDL_mixer cannot load clip '" + name + "': " + Mix_GetError());
             chunk = made;
@@ -71,25 +73,43 @@ public:
     }
     /// The chunk once decoded, nullptr while decoding or if it failed; never waits.
     Mix_Chunk* Ready() const { return task && task->IsDone() ? chunk : nullptr; }
+    /// Bytes of the decoded samples, 0 while decoding or for a stream.
+    std::size_t DecodedBytes() const { return Ready() ? Ready()->alen : 0; }
     /// Whether the decode has finished (with or without a chunk).
     bool Decoded() const { return !task || task->IsDone(); }
     /// Decodes here if no worker has started, else waits for the worker.
     void Finish() {
         if (task) task->Finish();
     }
-    /// Stops a decode that has not started, waits for one that has, and frees the chunk.
+    /// The stream of a streamed clip, opened on first use (headers only); nullptr when it cannot be.
+    Mix_Music* Music(const std::string& name) {
+        if (!music && !musicFailed && mixer->open) {
+            std::lock_guard<std::mutex> guard(loading);
+            // The music reads the file from `bytes`, which it does not own; they live as long.
+            music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+            musicFailed = !music;
+            if (!music) Log::Warning("audio: SDL_mixer cannot stream clip '" + name + "': " + Mix_GetError());
+        }
+        return music;
+    }
+    /// Stops a decode that has not started, waits for one that has, and frees the chunk or stream.
     void Release() {
         life.reset();
         if (task) task->Cancel();
         if (chunk && mixer->open) Mix_FreeChunk(chunk);
         chunk = nullptr;
+        if (music && mixer->open) Mix_FreeMusic(music);
+        music = nullptr;
     }
 
     std::shared_ptr<SdlAudioDevice::Mixer> mixer;  ///< The mixer the chunk belongs to.
+    const bool streamed;                            ///< Played through the music stream.
 
 private:
-    std::string bytes;           ///< The file until decoded.
+    std::string bytes;           ///< The file until decoded; for a streamed clip, always.
     Mix_Chunk* chunk = nullptr;  ///< Written by the task before it is done.
+    Mix_Music* music = nullptr;  ///< The stream of a streamed clip, once opened.
+    bool musicFailed = false;    ///< Opening the stream failed (logged once).
     std::shared_ptr<BackgroundTask> task;
     std::shared_ptr<bool> life = std::make_shared<bool>(true);  ///< Gone once released.
 };
@@ -111,6 +131,12 @@ SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
     }
     // The Ogg Vorbis decoder is loaded here on the main thread, before any clip decodes on a worker.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("audio: no Ogg Vorbis support: ") + Mix_GetError());
+    // So are SDL's sample converters: SDL picks them, from its CPU feature cache, on the first
+    // conversion, and neither choice is safe against another thread. Raced by the sprite
+    // decoders, a worker could read the features half-made, find no converter, and every mono
+    // effect then failed to load for the rest of the run (a silent game about one start in ten).
+    SDL_AudioCVT warmUp;
+    SDL_BuildAudioCVT(&warmUp, AUDIO_S16, 1, FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, FREQUENCY);
     Mix_AllocateChannels(CHANNELS);
     mixer = std::make_shared<Mixer>();
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -119,6 +145,7 @@ SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!mixer) return;
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (SdlClipHandle* clip : mixer->clips) clip->Release();
     mixer->clips.clear();
@@ -130,8 +157,9 @@ SdlAudioDevice::~SdlAudioDevice() {
 bool SdlAudioDevice::Prepare(AudioClip& clip, const std::string& bytes) {
     clip.handle.reset();
     if (!mixer) return false;
-    auto handle = std::make_shared<SdlClipHandle>(bytes, mixer);
-    handle->Decode(clip.name);
+    const bool stream = clip.length >= STREAM_SECONDS;
+    auto handle = std::make_shared<SdlClipHandle>(bytes, mixer, stream);
+    if (!stream) handle->Decode(clip.name);
     clip.handle = std::move(handle);
     return true;
 }
@@ -139,6 +167,12 @@ bool SdlAudioDevice::Prepare(AudioClip& clip, const std::string& bytes) {
 int SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     auto handle = std::dynamic_pointer_cast<SdlClipHandle>(clip.handle);
     if (!mixer || !handle || handle->mixer != mixer) return 0;
+    if (handle->streamed) {
+        Streamed s{NewVoiceId(), clip.name, handle, volume, loop, false, 0};
+        if (!PutOnAir(s)) return 0;
+        streamed.push_back(std::move(s));
+        return streamed.back().voice;
+    }
     if (!handle->Decoded()) {
         if (loop) {
             // Music asked for at start-up while still decoding: it starts once it is ready.
@@ -176,14 +210,70 @@ SdlAudioDevice::Waiting* SdlAudioDevice::WaitingVoice(int voice) {
     return nullptr;
 }
 
+std::size_t SdlAudioDevice::DecodedBytes() const {
+    std::size_t bytes = 0;
+    if (mixer)
+        for (const SdlClipHandle* clip : mixer->clips) bytes += clip->DecodedBytes();
+    return bytes;
+}
+
+SdlAudioDevice::Streamed* SdlAudioDevice::StreamedVoice(int voice) {
+    for (Streamed& s : streamed)
+        if (s.voice == voice) return &s;
+    return nullptr;
+}
+
+bool SdlAudioDevice::OnAirSounds() const { return onAir && Mix_PlayingMusic() && !Mix_PausedMusic(); }
+
+bool SdlAudioDevice::PutOnAir(Streamed& s) {
+    Mix_Music* music = s.handle->Music(s.name);
+    if (!music) return false;
+    if (Streamed* before = StreamedVoice(onAir)) {
+        if (OnAirSounds() && !warnedTakeover) {
+            Log::Warning("audio: one music stream: '" + before->name + "' paused for '" + s.name + "'");
+            warnedTakeover = true;
+        }
+        // It keeps its place (within the loop: SDL_mixer counts from the loop's start), or, at
+        // its end already, it is over.
+        before->position = Mix_GetMusicPosition(before->handle->Music(before->name));
+        before->paused = true;
+    }
+    const int ended = onAir && !Mix_PlayingMusic() ? onAir : 0;
+    Mix_HaltMusic();
+    onAir = 0;
+    Mix_VolumeMusic(MixVolume(s.volume));
+    const bool ok = Mix_FadeInMusicPos(music, s.loop ? -1 : 1, 0, s.position) == 0;
+    if (ok) {
+        onAir = s.voice;
+        s.paused = false;
+    } else {
+        Log::Warning("audio: cannot play '" + s.name + "': " + Mix_GetError());
+    }
+    // Last, as `s` may be an element of the list.
+    if (ended) std::erase_if(streamed, [ended](const Streamed& v) { return v.voice == ended; });
+    return ok;
+}
+
 void SdlAudioDevice::Pause(int voice) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
     if (Waiting* w = WaitingVoice(voice)) w->paused = true;
+    if (Streamed* s = StreamedVoice(voice)) {
+        if (voice == onAir) Mix_PauseMusic();
+        s->paused = true;
+    }
 }
 
 void SdlAudioDevice::Resume(int voice) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
     if (Waiting* w = WaitingVoice(voice)) w->paused = false;
+    if (Streamed* s = StreamedVoice(voice); s && s->paused) {
+        if (voice == onAir) {
+            Mix_ResumeMusic();
+            s->paused = false;
+        } else {
+            PutOnAir(*s);
+        }
+    }
 }
 
 void SdlAudioDevice::Stop(int voice) {
@@ -192,11 +282,17 @@ void SdlAudioDevice::Stop(int voice) {
         channels[ch].voice = 0;
     }
     std::erase_if(waiting, [voice](const Waiting& w) { return w.voice == voice; });
+    if (voice > 0 && voice == onAir) {
+        Mix_HaltMusic();
+        onAir = 0;
+    }
+    std::erase_if(streamed, [voice](const Streamed& s) { return s.voice == voice; });
 }
 
 bool SdlAudioDevice::IsPlaying(int voice) const {
     for (const Waiting& w : waiting)
         if (w.voice == voice) return !w.paused;  // sounding as soon as it is decoded
+    if (voice > 0 && voice == onAir) return OnAirSounds();
     const int ch = ChannelOf(voice);
     // Mix_Playing is true for a paused channel too.
     return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
@@ -205,12 +301,22 @@ bool SdlAudioDevice::IsPlaying(int voice) const {
 void SdlAudioDevice::SetVolume(int voice, float volume) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
     if (Waiting* w = WaitingVoice(voice)) w->volume = volume;
+    if (Streamed* s = StreamedVoice(voice)) {
+        s->volume = volume;
+        if (voice == onAir) Mix_VolumeMusic(MixVolume(volume));
+    }
 }
 
 void SdlAudioDevice::Update() {
     if (!mixer) return;
     for (int ch = 0; ch < CHANNELS; ++ch)
         if (channels[ch].voice && !Mix_Playing(ch)) channels[ch].voice = 0;
+    // A streamed one-shot that reached its end is over.
+    if (onAir && !Mix_PlayingMusic()) {
+        const int ended = onAir;
+        onAir = 0;
+        std::erase_if(streamed, [ended](const Streamed& s) { return s.voice == ended; });
+    }
     // Voices whose clip has finished decoding start now, under the id they were given.
     std::vector<Waiting> still;
     for (Waiting& w : waiting) {

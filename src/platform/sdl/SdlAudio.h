@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,12 +10,17 @@ class SdlClipHandle;
 
 /// The SDL2_mixer sound backend: 44100 Hz, stereo, 16-bit, CHANNELS mixing channels. Each voice
 /// holds a channel; a voice id names one use of a channel, so an old id never reaches a channel
-/// that was reused. With no usable output at all it runs silent (every Play returns 0).
+/// that was reused. Clips of STREAM_SECONDS and more (the music loops) are not decoded whole:
+/// they play through SDL_mixer's one music stream, decoded as they sound. One streamed voice
+/// sounds at a time; a paused one gives up the stream to another and, resumed, takes it back at
+/// the sample where it paused. With no usable output at all it runs silent (every Play returns 0).
 /// One instance at a time; it opens the mixer when made and closes it when destroyed.
 class SdlAudioDevice final : public AudioDevice {
 public:
     /// Mixing channels: enough for every effect that overlaps at the busiest moment plus music.
     static constexpr int CHANNELS = 48;
+    /// Clips at least this long are streamed: a 21 s loop decoded whole is 3.7 MB of samples.
+    static constexpr float STREAM_SECONDS = 5;
 
     SdlAudioDevice();
     ~SdlAudioDevice() override;
@@ -33,6 +39,8 @@ public:
     void SetVolume(int voice, float volume) override;
     /// Frees the channels of voices that reached their end.
     void Update() override;
+    /// Bytes of decoded samples the device holds now (streamed clips hold none).
+    std::size_t DecodedBytes() const;
 
     struct Mixer;  ///< Open-mixer state shared with the clip handles this device made.
 
@@ -59,6 +67,27 @@ private:
     int ChannelOf(int voice) const;
     /// A free channel, else the oldest one-shot's (halted); -1 when all hold loops.
     int TakeChannel();
+
+    /// A voice of a streamed clip. The one on the music stream is `onAir`; the others are paused
+    /// and wait, with their place in the clip, to get the stream back.
+    struct Streamed {
+        int voice = 0;
+        std::string name;
+        std::shared_ptr<SdlClipHandle> handle;
+        float volume = 1;
+        bool loop = false;
+        bool paused = false;
+        double position = 0;  ///< Seconds into the clip where it paused (while off the stream).
+    };
+    Streamed* StreamedVoice(int voice);
+    /// Puts `s` on the music stream at its position; the voice there before keeps its place.
+    bool PutOnAir(Streamed& s);
+    /// Whether the voice on the stream is sounding (not paused, not at its end).
+    bool OnAirSounds() const;
+
+    std::vector<Streamed> streamed;  ///< Live voices of streamed clips.
+    int onAir = 0;                   ///< Voice on the music stream, 0 when none.
+    bool warnedTakeover = false;     ///< "Took the stream from a sounding voice" was logged once.
 
     std::shared_ptr<Mixer> mixer;  ///< Null when silent.
     std::vector<Channel> channels;

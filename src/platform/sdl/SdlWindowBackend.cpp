@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -13,6 +17,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlImage.h"
+#include "platform/sdl/SoftwareGl.h"
 
 namespace {
 KeyCode KeyOf(SDL_Keycode key) {
@@ -25,6 +30,12 @@ KeyCode KeyOf(SDL_Keycode key) {
 }  // namespace
 
 SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int height, const std::string& fontFolder) {
+#if defined(__GLIBC__)
+    // One malloc arena for every thread. With one per thread, each sprite decoder's bitmaps are
+    // freed into its own arena once their textures are made, and stay resident there (~25 MB);
+    // in one arena the textures and later bitmaps reuse them. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Mouse and real touch events both arrive; touch also sends mouse events marked as such.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -40,8 +51,17 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     // Half the design size: smaller, the header text and the pieces stop being readable.
     SDL_SetWindowMinimumSize(window, 360, 640);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Where OpenGL could only be software (no GPU behind the display), SDL's own software
+    // renderer draws the game as fast with a fraction of the memory and threads; it then presents
+    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SoftwareGl::Only(window)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) Log::Warning(std::string("Software renderer failed: ") + SDL_GetError());
+    }
     if (renderer) {
+        vsync = false;  // it does not wait for the display: WaitForNextFrame keeps the pace
+    } else if ((renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))) {
         vsync = true;
     } else {
         Log::Warning(std::string("Accelerated renderer failed, using software: ") + SDL_GetError());
@@ -70,6 +90,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    if (frameTimes.Count() > 0) Log::Info("Window frames: " + frameTimes.Summary());
     Sprites::SetDecodeAhead(false);
     Application::SetUrlOpener(nullptr);
     Overlay::Shutdown();
@@ -145,6 +166,10 @@ BackendEvents SdlWindowBackend::PumpEvents() {
 void SdlWindowBackend::PresentFrame() {
     if (minimized) return;
     Sprites::Pump(*graphics);
+#if defined(__GLIBC__)
+    // Start-up's decoded bitmaps are all textures now: give their freed pages back to the system.
+    if (!trimmed && Sprites::Pending() == 0) trimmed = malloc_trim(0) >= 0;
+#endif
     DrawPass::DrawFrame(*graphics);
     graphics->Present();
     graphics->EndFrame();
@@ -156,9 +181,14 @@ bool SdlWindowBackend::Capture(std::vector<std::uint8_t>& rgba, int& width, int&
 }
 
 void SdlWindowBackend::WaitForNextFrame(double frameStart) {
+    frameTimes.Add(Now() - frameStart);
     const int fps = Time::targetFrameRate();
     if ((vsync && !minimized) || fps <= 0) return;
-    const double remaining = 1.0 / fps - (Now() - frameStart);
+    // Frames start on a steady schedule, so the whole-millisecond sleeps average out to the
+    // frame rate; after a stall longer than a frame the schedule starts again from now.
+    const double period = 1.0 / fps;
+    nextFrameAt = nextFrameAt > 0 && frameStart - nextFrameAt < period ? nextFrameAt + period : frameStart + period;
+    const double remaining = nextFrameAt - Now();
     if (remaining > 0.0005) SDL_Delay(static_cast<Uint32>(remaining * 1000));
 }
 

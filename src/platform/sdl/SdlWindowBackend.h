@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/render/Backend.h"
+#include "platform/render/FrameTimes.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -37,7 +38,10 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlGraphics> graphics;
+    FrameTimes frameTimes;  ///< Logged when the window closes (--verbose).
     bool vsync = false;
+    double nextFrameAt = 0;  ///< When the next frame starts, where the backend keeps the pace itself.
     bool paused = false;
     bool minimized = false;
+    bool trimmed = false;  ///< The heap was trimmed once the sprites decoded ahead were textures.
 };

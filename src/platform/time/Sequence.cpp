@@ -56,6 +56,7 @@ void Sequence::Place(Item item, bool front) {
                                        [](double s, const Item& i) { return s < i.start; });
     if (item.tween) {
         item.tween->nested = true;
+        TweenEngine::NoteNested();
         lastStart = start;
     }
     duration = std::max(duration, start + item.span);

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Slab.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Sequence.h"
 #include "platform/time/TweenEngine.h"
@@ -112,25 +113,25 @@ TweenPtr Tween::From() {
     return Self();
 }
 
-TweenPtr Tween::OnStart(std::function<void()> fn) {
+TweenPtr Tween::OnStart(Callback fn) {
     onStart = std::move(fn);
     ++callbackEdits;
     return Self();
 }
 
-TweenPtr Tween::OnUpdate(std::function<void()> fn) {
+TweenPtr Tween::OnUpdate(Callback fn) {
     onUpdate = std::move(fn);
     ++callbackEdits;
     return Self();
 }
 
-TweenPtr Tween::OnComplete(std::function<void()> fn) {
+TweenPtr Tween::OnComplete(Callback fn) {
     onComplete = std::move(fn);
     ++callbackEdits;
     return Self();
 }
 
-TweenPtr Tween::OnKill(std::function<void()> fn) {
+TweenPtr Tween::OnKill(Callback fn) {
     onKill = std::move(fn);
     ++callbackEdits;
     return Self();
@@ -203,8 +204,22 @@ void Tween::Advance(double seconds) {
         Drop();
         return;
     }
+    if (Glide(seconds)) return;
     GoTo(position + seconds);
     if (active && completeFired) Finish();
+}
+
+bool Tween::Glide(double seconds) {
+    if (!started || isSequence || onUpdate) return false;
+    const double p = position + seconds;
+    // Reaching the end (or anything MoveValue would clamp) takes the full path.
+    if (!(p >= 0) || Total() - p <= EPSILON) return false;
+    if (p == position) return true;
+    position = p;
+    ++moves;
+    completeFired = false;
+    WriteAt(p - delay);
+    return true;
 }
 
 void Tween::GoTo(double seconds) {
@@ -253,11 +268,11 @@ void Tween::MoveValue(double seconds) {
     }
 }
 
-bool Tween::Fire(std::function<void()>& slot, std::uint32_t serial) {
+bool Tween::Fire(Callback& slot, std::uint32_t serial) {
     if (slot) {
         // Called from a local: the callback may replace its own slot while it runs.
         const std::uint32_t edits = callbackEdits;
-        std::function<void()> fn = std::move(slot);
+        Callback fn = std::move(slot);
         fn();
         if (callbackEdits == edits) slot = std::move(fn);
     }
@@ -266,11 +281,18 @@ bool Tween::Fire(std::function<void()>& slot, std::uint32_t serial) {
 
 void Tween::Finish() {
     if (!active) return;
-    active = false;
+    End();
     Fire(onKill, moves);
 }
 
-void Tween::Drop() { active = false; }
+void Tween::Drop() {
+    if (active) End();
+}
+
+void Tween::End() {
+    active = false;
+    if (!nested) TweenEngine::NoteEnded(this);
+}
 
 void Tween::ReleaseFunctions() {
     onStart = nullptr;
@@ -310,7 +332,16 @@ bool Tween::WriteAt(double local) {
     // Which loop, and how far into it; a loop boundary belongs to the loop that ends there.
     double loop = 0;
     double progress = 1;
-    if (duration > 0) {
+    if (duration > 0 && EffectiveLoops() == 1) {
+        // One loop: the same snapping to 0 and 1 as below, without rounding calls.
+        double cycles = std::max(local, 0.0) / duration;
+        if (cycles < 0.5) {
+            if (cycles * duration <= EPSILON) cycles = 0;
+        } else if (cycles < 1.5 && std::fabs(cycles - 1) * duration <= EPSILON) {
+            cycles = 1;
+        }
+        progress = std::min(cycles, 1.0);
+    } else if (duration > 0) {
         double cycles = std::max(local, 0.0) / duration;
         const double whole = std::round(cycles);
         if (std::fabs(cycles - whole) * duration <= EPSILON) cycles = whole;
@@ -457,7 +488,7 @@ float Tween::ShakeOffset(double progress) const {
 
 template <class T>
 TweenPtr Tween::MakeValue(std::function<T()> getter, std::function<void(T)> setter, T endValue, float seconds) {
-    auto tween = std::make_shared<Tween>(Private{});
+    auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
     tween->duration = std::max(0.0f, seconds);
     if (!getter || !setter) {
         Log::Warning("TweenEngine::To: empty getter or setter; the tween only waits");
@@ -477,7 +508,7 @@ template TweenPtr Tween::MakeValue<Vec3>(std::function<Vec3()>, std::function<vo
 template TweenPtr Tween::MakeValue<Color>(std::function<Color()>, std::function<void(Color)>, Color, float);
 
 TweenPtr Tween::MakeTransform(Transform& transform, TransformProperty property, Vec3 endValue, float seconds) {
-    auto tween = std::make_shared<Tween>(Private{});
+    auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
     tween->duration = std::max(0.0f, seconds);
     tween->writes = Writes::TransformField;
     tween->transformProperty = property;
@@ -491,7 +522,7 @@ TweenPtr Tween::MakeTransform(Transform& transform, TransformProperty property, 
 
 TweenPtr Tween::MakeShake(Transform& transform, float seconds, float strength, int vibrato, float randomness,
                           bool fadeOut) {
-    auto tween = std::make_shared<Tween>(Private{});
+    auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
     tween->duration = std::max(0.0f, seconds);
     tween->writes = Writes::ShakeRotation;
     tween->ease = Ease::Linear;
@@ -505,8 +536,8 @@ TweenPtr Tween::MakeShake(Transform& transform, float seconds, float strength, i
     return tween;
 }
 
-TweenPtr Tween::MakeWait(float seconds, std::function<void()> fn, bool realTime) {
-    auto tween = std::make_shared<Tween>(Private{});
+TweenPtr Tween::MakeWait(float seconds, Callback fn, bool realTime) {
+    auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
     tween->duration = std::max(0.0f, seconds);
     tween->ease = Ease::Linear;
     tween->realTime = realTime;

@@ -1,10 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
 
+#include "platform/core/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Ease.h"
@@ -72,13 +74,13 @@ public:
     /// Plays from the given end value to the value read at start, instead of the other way.
     TweenPtr From();
     /// Called once when the tween starts (after its delay, once start values are read).
-    TweenPtr OnStart(std::function<void()> fn);
+    TweenPtr OnStart(Callback fn);
     /// Called after every step that wrote the tween's values.
-    TweenPtr OnUpdate(std::function<void()> fn);
+    TweenPtr OnUpdate(Callback fn);
     /// Called once the last loop has ended (inside a sequence: each time the tween reaches its end).
-    TweenPtr OnComplete(std::function<void()> fn);
+    TweenPtr OnComplete(Callback fn);
     /// Called when the tween is killed or finishes; not when its target died, nor on Clear.
-    TweenPtr OnKill(std::function<void()> fn);
+    TweenPtr OnKill(Callback fn);
 
     /// Stops the tween for good; with `complete` it first jumps to the end, firing OnComplete.
     void Kill(bool complete = false);
@@ -136,7 +138,7 @@ protected:
     static TweenPtr MakeShake(Transform& transform, float seconds, float strength, int vibrato, float randomness,
                               bool fadeOut);
     /// A tween that only waits `seconds`, then calls `fn` as its OnComplete; unregistered.
-    static TweenPtr MakeWait(float seconds, std::function<void()> fn, bool realTime);
+    static TweenPtr MakeWait(float seconds, Callback fn, bool realTime);
 
     /// Loops played: -1 forever; a zero-duration tween plays once.
     int EffectiveLoops() const;
@@ -148,6 +150,10 @@ protected:
     bool TargetLost() const;
     /// Steps a top-level tween by `seconds` of its time kind.
     void Advance(double seconds);
+    /// The common step of a started tween in mid-loop with no per-step callback: moves the clock
+    /// and writes the value exactly as GoTo would, without its bookkeeping for starts, ends and
+    /// callbacks. False when the step needs the full path.
+    bool Glide(double seconds);
     /// Moves this tween's clock to `seconds` (delay included), writing values and firing callbacks.
     void GoTo(double seconds);
     /// GoTo for a single tween: start, values, OnUpdate, OnComplete.
@@ -167,11 +173,13 @@ protected:
     /// Sets every written value back to its start value without callbacks (a sequence restarting).
     void Rewind();
     /// Calls a callback; false once this tween was killed or moved by it (the caller stops).
-    bool Fire(std::function<void()>& slot, std::uint32_t serial);
+    bool Fire(Callback& slot, std::uint32_t serial);
     /// Ends the tween and fires OnKill.
     void Finish();
     /// Ends the tween silently (target gone, Clear).
     void Drop();
+    /// Marks the tween ended; a top-level one is handed to the engine to release its functions.
+    void End();
     /// Lets go of every function the tween holds (breaks cycles through captured handles).
     void ReleaseFunctions();
     /// True, with a warning, when the tween sits in a sequence and `what` cannot change.
@@ -206,9 +214,11 @@ protected:
     bool completeRequested = false;
     Ref<Object> target;          ///< Kill(target) matches it; the tween dies with it.
     Ref<Object> transformOwner;  ///< The object whose transform the tween writes (shortcuts).
-    std::function<void()> onUpdate;                     ///< See OnUpdate.
+    Callback onUpdate;                                  ///< See OnUpdate.
     Accessor accessor;                                  ///< The caller's getter and setter (To).
-    std::function<void()> onStart, onComplete, onKill;  ///< See OnStart, OnComplete, OnKill.
+    Callback onStart, onComplete, onKill;               ///< See OnStart, OnComplete, OnKill.
     Shake shake;                                        ///< Set for a rotation shake.
     int id = 0;                                         ///< See SetId.
+    static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
+    size_t engineSlot = NO_SLOT;                        ///< Index of the engine's handle, while it holds one.
 };

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Slab.h"
+
 namespace {
 
 struct EngineState {
-    std::vector<TweenPtr> tweens;     ///< Top-level tweens in creation order.
-    std::vector<TweenPtr> graveyard;  ///< Removed by the last compaction; kept for its capacity.
+    std::vector<Tween*> tweens;       ///< Top-level tweens in creation order, the order they step in.
+    std::vector<TweenPtr> owners;     ///< The same tweens' handles in any order (slot kept by each tween).
+    std::vector<Tween*> ended;        ///< Top-level tweens ended since the last pass; functions not yet released.
+    std::vector<TweenPtr> graveyard;  ///< Handles let go by the last pass; kept for its capacity.
+    bool sweepNow = false;            ///< A tween joined a sequence: take it off the list.
     int depth = 0;                    ///< Open Guards; removal waits until it is back to 0.
 };
 
@@ -27,31 +32,49 @@ TweenEngine::Guard::~Guard() {
     if (--State().depth == 0) Compact();
 }
 
+void TweenEngine::NoteEnded(Tween* tween) { State().ended.push_back(tween); }
+
+void TweenEngine::NoteNested() { State().sweepNow = true; }
+
 void TweenEngine::Compact() {
     EngineState& s = State();
+    if (s.ended.empty() && !s.sweepNow) return;
+    // Releasing captured state may run destructors that make or end tweens; new ones land in
+    // `tweens`, newly ended ones at the back of `ended`.
+    ++s.depth;
+    for (size_t i = 0; i < s.ended.size(); ++i) s.ended[i]->ReleaseFunctions();
+    s.ended.clear();
+    s.sweepNow = false;
+    // The ordered list holds plain pointers, so taking the ended and nested ones out moves no
+    // handle; their handles leave the unordered owner list by swapping with its last one.
     size_t kept = 0;
     for (size_t i = 0; i < s.tweens.size(); ++i) {
-        TweenPtr& tween = s.tweens[i];
+        Tween* tween = s.tweens[i];
         if (tween->active && !tween->nested) {
-            if (kept != i) s.tweens[kept] = std::move(tween);
-            ++kept;
-        } else if (!tween->active) {
-            s.graveyard.push_back(std::move(tween));
-        } else {
-            tween.reset();  // a sequence owns it now
+            s.tweens[kept++] = tween;
+            continue;
         }
+        // Its handle goes to the graveyard (a nested tween's is simply let go there: its
+        // sequence owns it now) and the owner list's last handle fills the gap.
+        const size_t slot = tween->engineSlot;
+        s.graveyard.push_back(std::move(s.owners[slot]));
+        if (slot + 1 != s.owners.size()) {
+            s.owners[slot] = std::move(s.owners.back());
+            s.owners[slot]->engineSlot = slot;
+        }
+        s.owners.pop_back();
+        tween->engineSlot = Tween::NO_SLOT;
     }
     s.tweens.resize(kept);
-    if (s.graveyard.empty()) return;
-    // Releasing captured state may run destructors that make tweens; they land in `tweens`.
-    ++s.depth;
-    for (TweenPtr& tween : s.graveyard) tween->ReleaseFunctions();
     s.graveyard.clear();
     --s.depth;
 }
 
 TweenPtr TweenEngine::Adopt(TweenPtr tween) {
-    State().tweens.push_back(tween);
+    EngineState& s = State();
+    tween->engineSlot = s.owners.size();
+    s.owners.push_back(tween);
+    s.tweens.push_back(tween.get());
     return tween;
 }
 
@@ -63,7 +86,7 @@ void TweenEngine::Step(float scaledDelta, float unscaledDelta) {
     // The list as it was when the step began: tweens made by callbacks wait for the next step.
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween* tween = s.tweens[i].get();  // the object stays put even if the list reallocates
+        Tween* tween = s.tweens[i];  // the object stays put even if the list reallocates
         if (!tween->active || tween->nested || !tween->playing) continue;
         tween->Advance(tween->realTime ? unscaled : scaled);
     }
@@ -102,12 +125,12 @@ TweenPtr TweenEngine::ShakeRotation(Transform& transform, float seconds, float s
     return Adopt(Tween::MakeShake(transform, seconds, strength, vibrato, randomness, fadeOut));
 }
 
-TweenPtr TweenEngine::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale) {
+TweenPtr TweenEngine::DelayedCall(float delay, Callback fn, bool ignoreTimeScale) {
     return Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale));
 }
 
 SequencePtr TweenEngine::NewSequence() {
-    auto sequence = std::make_shared<Sequence>(Tween::Private{});
+    auto sequence = std::allocate_shared<Sequence>(SlabAllocator<Sequence>(), Tween::Private{});
     Adopt(sequence);
     return sequence;
 }
@@ -119,7 +142,7 @@ int TweenEngine::Kill(const Object* target, bool complete) {
     int killed = 0;
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween* tween = s.tweens[i].get();
+        Tween* tween = s.tweens[i];
         if (!tween->active || tween->nested) continue;
         if (BoundTo(*tween, target)) {
             tween->Kill(complete);
@@ -136,32 +159,32 @@ void TweenEngine::KillAll(bool complete) {
     Guard guard;
     const size_t count = s.tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween* tween = s.tweens[i].get();
+        Tween* tween = s.tweens[i];
         if (tween->active && !tween->nested) tween->Kill(complete);
     }
 }
 
 void TweenEngine::PauseAll() {
-    for (const TweenPtr& tween : State().tweens) tween->playing = false;
+    for (Tween* tween : State().tweens) tween->playing = false;
 }
 
 void TweenEngine::PlayAll() {
-    for (const TweenPtr& tween : State().tweens) tween->playing = true;
+    for (Tween* tween : State().tweens) tween->playing = true;
 }
 
 void TweenEngine::Pause(const Object* target) {
-    for (const TweenPtr& tween : State().tweens)
+    for (Tween* tween : State().tweens)
         if (BoundTo(*tween, target)) tween->playing = false;
 }
 
 void TweenEngine::Play(const Object* target) {
-    for (const TweenPtr& tween : State().tweens)
+    for (Tween* tween : State().tweens)
         if (BoundTo(*tween, target)) tween->playing = true;
 }
 
 int TweenEngine::TotalActive() {
     int total = 0;
-    for (const TweenPtr& tween : State().tweens)
+    for (Tween* tween : State().tweens)
         if (tween->active && !tween->nested) ++total;
     return total;
 }
@@ -169,5 +192,5 @@ int TweenEngine::TotalActive() {
 void TweenEngine::Clear() {
     EngineState& s = State();
     Guard guard;
-    for (const TweenPtr& tween : s.tweens) tween->Drop();
+    for (Tween* tween : s.tweens) tween->Drop();
 }

@@ -40,7 +40,7 @@ public:
     static TweenPtr ShakeRotation(Transform& transform, float seconds, float strength, int vibrato, float randomness,
                                   bool fadeOut);
     /// Calls `fn` after `delay` seconds of real time (or scaled time when !ignoreTimeScale).
-    static TweenPtr DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale = true);
+    static TweenPtr DelayedCall(float delay, Callback fn, bool ignoreTimeScale = true);
     /// An empty sequence, to be filled before it first steps.
     static SequencePtr NewSequence();
 
@@ -76,6 +76,11 @@ private:
 
     /// Registers a new top-level tween.
     static TweenPtr Adopt(TweenPtr tween);
-    /// Removes finished, killed and nested tweens from the top-level list.
+    /// Releases the functions of tweens that ended and removes ended and nested tweens from the
+    /// top-level list.
     static void Compact();
+    /// A top-level tween has just ended (finished, killed or dropped).
+    static void NoteEnded(Tween* tween);
+    /// A top-level tween has just joined a sequence.
+    static void NoteNested();
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/web/ScreenKeyboard.h"
 #include "platform/web/WebStorage.h"
 
 WebBackend::WebBackend(const std::string& fontFolder, std::function<void(bool)> pauseHandler)
@@ -31,6 +32,7 @@ void WebBackend::RunLoop(const std::function<bool()>& body) {
                 emscripten_cancel_main_loop();
                 return;
             }
+            ScreenKeyboard::Follow();
             if (!backend->firstFrameShown) {
                 backend->firstFrameShown = true;
                 // The page takes its loading screen away and notes the time.

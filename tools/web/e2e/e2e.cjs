@@ -301,6 +301,41 @@ async function main() {
     if (own.rank !== '#' + place) fail('the own row ranks ' + own.rank + ', not #' + place);
     if (!lastAddress.startsWith(scores.url + 'addcol?') || !lastAddress.includes('hash=********') || lastAddress.includes(scores.webKey))
       fail('the request went to ' + lastAddress);
+
+    // Renaming: the field takes the page's text box, so a phone shows its keyboard; typed text
+    // (a character outside ASCII comes as a keyboard's composed input does), Backspace and OK.
+    await touchTap(page, client, 'renameButton');
+    await waitForState(page, 'the rename controls', () => polygem.state().leaderboard.rename);
+    if (!(await page.evaluate(() => document.activeElement && document.activeElement.id === 'keyboard')))
+      fail('editing the name gives the page\'s text box no focus: no keyboard would show');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.type('Zoë & Bx');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('o');
+    const newName = 'Zoë & Bo';
+    await waitForState(page, 'the typed name', (n) => polygem.state().leaderboard.input === n && polygem.state().leaderboard.okInteractable, 15000, newName)
+      .catch(async (e) => fail(e.message + ': the field holds "' + (await state(page)).leaderboard.input + '", the text box "' +
+        (await page.evaluate(() => document.getElementById('keyboard').value)) + '"'));
+    await canvasShot(page, shot('web-rename.png'));
+    await touchTap(page, client, 'okRename');
+    await waitForState(page, 'the new name in the rows', (n) => {
+      const lb = polygem.state().leaderboard;
+      return !lb.rename && lb.rows.filter((r) => r.idplayer === lb.rows[lb.rows.length - 1].idplayer).every((r) => r.name === n);
+    }, 15000, newName);
+    if (await page.evaluate(() => document.activeElement && document.activeElement.id === 'keyboard'))
+      fail('the page\'s text box keeps the focus after the rename');
+    await sleep(600);
+    await canvasShot(page, shot('web-renamed.png'));
+    await touchTap(page, client, 'LeaderBoardClose');
+    await waitForState(page, 'closing the leaderboard', () => !polygem.state().leaderboard.open);
+    // The next submission carries the name: the server's list shows it, as typed.
+    await touchTap(page, client, 'GameOverRank');
+    await waitForState(page, 'the leaderboard again', () => polygem.state().leaderboard.panel, 20000);
+    const listed = JSON.parse((await scores.submit('e2e-cy', 1, 'Cy = 1+1')).body).pre_player.find((p) => p.idplayer === own.idplayer);
+    if (!listed || listed.player_name !== newName) fail('the server holds the name ' + JSON.stringify(listed));
+    await sleep(800);
     await touchTap(page, client, 'LeaderBoardClose');
     await waitForState(page, 'closing the leaderboard', () => !polygem.state().leaderboard.open);
 

@@ -163,8 +163,8 @@ async function touchTap(page, client, name) {
   await touchDrag(page, client, at, at, null, 1, 30);
 }
 
-async function waitForState(page, what, test, timeoutMs = 15000) {
-  await page.waitForFunction(test, { timeout: timeoutMs, polling: 50 }).catch(async () => {
+async function waitForState(page, what, test, timeoutMs = 15000, arg = undefined) {
+  await page.waitForFunction(test, { timeout: timeoutMs, polling: 50 }, arg).catch(async () => {
     const st = await state(page);
     fail(what + ' did not happen: scene ' + st.scene + ', popup ' + st.popup);
   });

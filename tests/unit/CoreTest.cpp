@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Scene.h"
@@ -237,6 +238,52 @@ TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {
     void* big = Slab::Allocate(Slab::LARGEST + 1);
     EXPECT_EQ(Slab::BlocksInUse(), baseUse);
     Slab::Release(big, Slab::LARGEST + 1);
+}
+
+TEST(CallbackTest, HoldsSmallAndLargeCallablesAndReleasesEachOnce) {
+    // Counts copies alive, so each test below can tell a callable was destroyed exactly once.
+    struct Counted {
+        int* alive;
+        int* calls;
+        explicit Counted(int* a, int* c) : alive(a), calls(c) { ++*alive; }
+        Counted(const Counted& o) : alive(o.alive), calls(o.calls) { ++*alive; }
+        Counted(Counted&& o) noexcept : alive(o.alive), calls(o.calls) { ++*alive; }
+        ~Counted() { --*alive; }
+        void operator()() const { ++*calls; }
+    };
+    const std::size_t baseUse = Slab::BlocksInUse();
+    int alive = 0, calls = 0;
+    {
+        Callback small = Counted(&alive, &calls);  // fits inside
+        char pad[64] = {};
+        Callback large = [c = Counted(&alive, &calls), pad] { (void)pad; c(); };  // goes to the slab
+        EXPECT_EQ(alive, 2);
+        EXPECT_EQ(Slab::BlocksInUse(), baseUse + 1);
+        small();
+        large();
+        EXPECT_EQ(calls, 2);
+
+        // Moving hands the callable over and leaves the source empty; calling an empty one does nothing.
+        Callback moved = std::move(large);
+        EXPECT_FALSE(large);
+        large();
+        moved();
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(alive, 2);
+        moved = std::move(small);  // the large one is released, the small one moves in
+        EXPECT_EQ(alive, 1);
+        EXPECT_EQ(Slab::BlocksInUse(), baseUse);
+        moved = nullptr;
+        EXPECT_EQ(alive, 0);
+        EXPECT_FALSE(moved);
+    }
+    EXPECT_EQ(alive, 0);
+
+    // An empty std::function or null function pointer makes an empty Callback, as a tween expects.
+    EXPECT_FALSE(Callback(std::function<void()>()));
+    void (*none)() = nullptr;
+    EXPECT_FALSE(Callback(none));
+    EXPECT_TRUE(Callback(std::function<void()>([] {})));
 }
 
 TEST_F(CoreTest, StorageOfDestroyedObjectsIsReusedWhileTheirRefsStayEmpty) {

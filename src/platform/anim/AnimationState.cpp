@@ -1,3 +1,4 @@
+#include "platform/core/Slab.h"
 #include "platform/anim/AnimationState.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ void AnimationState::FireEnd(TrackEntry& entry) {
 TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
     const Animation* anim = Find(track, name, "SetAnimation");
     if (!anim) return nullptr;
-    auto entry = std::make_shared<TrackEntry>(*anim, track, loop, 0.0f);
+    auto entry = std::allocate_shared<TrackEntry>(SlabAllocator<TrackEntry>(), *anim, track, loop, 0.0f);
     Track& t = tracks[static_cast<size_t>(track)];
     std::shared_ptr<TrackEntry> old = std::exchange(t.current, entry);
     t.queued.clear();
@@ -46,7 +47,7 @@ TrackEntry* AnimationState::AddAnimation(int track, const std::string& name, boo
     Track& t = tracks[static_cast<size_t>(track)];
     if (!t.current) return SetAnimation(track, name, loop);
     if (!std::isfinite(delay)) delay = 0;
-    auto entry = std::make_shared<TrackEntry>(*anim, track, loop, delay);
+    auto entry = std::allocate_shared<TrackEntry>(SlabAllocator<TrackEntry>(), *anim, track, loop, delay);
     if (t.queued.empty()) entry->startAt = StartTime(*t.current, delay);
     t.queued.push_back(entry);
     return entry.get();

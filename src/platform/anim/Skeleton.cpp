@@ -136,20 +136,21 @@ void Skeleton::WriteBone(Bone& b) {
         }
     }
     if (has(Prop::Frame)) {
-        SpritePtr sprite = b.setupSprite;
+        // Pointed at, not copied: most frames the target already shows it.
+        const SpritePtr* sprite = &b.setupSprite;
         const float f = At(v, Prop::Frame);
         if (f >= 0) {
             const auto& frames = boundData->FramesOf(static_cast<int>(&b - bones.data()));
             const long index = std::lround(std::min(f, 1e6f));
             if (index < static_cast<long>(frames.size())) {
-                sprite = frames[static_cast<size_t>(index)];
+                sprite = &frames[static_cast<size_t>(index)];
             } else if (!b.warnedFrame) {
                 b.warnedFrame = true;
                 Log::Warning("Skeleton '" + boundData->name() + "': bone '" + b.path + "' has no frame " + std::to_string(index) +
                              " (it has " + std::to_string(frames.size()) + "); showing its setup sprite");
             }
         }
-        if (Image* img = b.image.Get()) img->sprite = sprite;
-        if (SpriteRenderer* sr = b.spriteRenderer.Get()) sr->sprite = sprite;
+        if (Image* img = b.image.Get(); img && img->sprite != *sprite) img->sprite = *sprite;
+        if (SpriteRenderer* sr = b.spriteRenderer.Get(); sr && sr->sprite != *sprite) sr->sprite = *sprite;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/anim/Timeline.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Slab.h"
 #include "platform/render/Sprite.h"
 
 class GameObject;
@@ -66,5 +67,5 @@ private:
     void WriteBone(Bone& bone);
 
     std::shared_ptr<const SkeletonData> boundData;
-    std::vector<Bone> bones;
+    SlabVector<Bone> bones;
 };

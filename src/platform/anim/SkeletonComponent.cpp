@@ -66,5 +66,7 @@ void SkeletonComponent::OnEnable() {
 void SkeletonComponent::OnDisable() {
     if (!isInitialized || keepStateWhenDisabled) return;
     animState.ClearTracks();
-    rig.SetToSetupPose();
+    // The bones are this object or its descendants: when it is being destroyed they go with it,
+    // so returning them to the setup pose would write what nobody can see.
+    if (!gameObject().isDestroying()) rig.SetToSetupPose();
 }

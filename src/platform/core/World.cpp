@@ -8,11 +8,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-World& World::Get() {
-    static World world;
-    return world;
-}
-
 World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 World::~World() { Reset(); }

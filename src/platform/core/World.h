@@ -16,7 +16,11 @@ class Scene;
 /// One instance for the process; the frame loop in app/ calls the steps in order.
 class World {
 public:
-    static World& Get();
+    /// Inline: nearly every engine call starts here.
+    static World& Get() {
+        static World world;
+        return world;
+    }
     ~World();
 
     Scene& ActiveScene();

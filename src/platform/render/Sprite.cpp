@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -25,7 +26,8 @@ bool decodeAhead = false;
 std::string folder;
 std::map<std::string, Entry> manifest;
 std::vector<std::string> listed;  ///< Manifest names in file order.
-std::map<std::string, SpritePtr> cache;
+/// Looked up by name whenever an object is made, so hashed rather than ordered.
+std::unordered_map<std::string, SpritePtr> cache;
 std::set<std::string> missing;
 /// Bitmaps decoding ahead whose textures are not made yet, in the order they were queued.
 std::vector<std::shared_ptr<const Bitmap>> warming;

@@ -264,7 +264,10 @@ async function main() {
     report.moves = await playToTheEnd(page, client);
     const ended = await state(page);
     report.finalScore = ended.score;
-    await sleep(2500);  // its counts and the best-score screen's entry
+    // The first game's end is a new best: the best-score screen comes over the game-over screen,
+    // grows in (2 s) and counts up to the score (1 s).
+    await waitForState(page, 'the best-score screen', () => polygem.state().popup === 'highScore');
+    await sleep(3500);
     await canvasShot(page, shot('web-game-over.png'));
     if ((await state(page)).popup === 'highScore') {
       await touchTap(page, client, 'HighScoreClose');

@@ -168,7 +168,7 @@ int SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     auto handle = std::dynamic_pointer_cast<SdlClipHandle>(clip.handle);
     if (!mixer || !handle || handle->mixer != mixer) return 0;
     if (handle->streamed) {
-        Streamed s{NewVoiceId(), clip.name, handle, volume, loop, false, 0};
+        Held s{NewVoiceId(), clip.name, handle, volume, loop, false, 0};
         if (!PutOnAir(s)) return 0;
         streamed.push_back(std::move(s));
         return streamed.back().voice;
@@ -177,7 +177,7 @@ int SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
         if (loop) {
             // Music asked for at start-up while still decoding: it starts once it is ready.
             const int voice = NewVoiceId();
-            waiting.push_back(Waiting{voice, clip.name, handle, volume, loop, false});
+            waiting.push_back(Held{voice, clip.name, handle, volume, loop, false, 0});
             return voice;
         }
         handle->Finish();  // a short effect wanted now: decode it here
@@ -204,9 +204,9 @@ int SdlAudioDevice::Start(const std::string& name, const SdlClipHandle& handle, 
     return voice;
 }
 
-SdlAudioDevice::Waiting* SdlAudioDevice::WaitingVoice(int voice) {
-    for (Waiting& w : waiting)
-        if (w.voice == voice) return &w;
+SdlAudioDevice::Held* SdlAudioDevice::Find(std::vector<Held>& voices, int voice) {
+    for (Held& h : voices)
+        if (h.voice == voice) return &h;
     return nullptr;
 }
 
@@ -217,18 +217,12 @@ std::size_t SdlAudioDevice::DecodedBytes() const {
     return bytes;
 }
 
-SdlAudioDevice::Streamed* SdlAudioDevice::StreamedVoice(int voice) {
-    for (Streamed& s : streamed)
-        if (s.voice == voice) return &s;
-    return nullptr;
-}
-
 bool SdlAudioDevice::OnAirSounds() const { return onAir && Mix_PlayingMusic() && !Mix_PausedMusic(); }
 
-bool SdlAudioDevice::PutOnAir(Streamed& s) {
+bool SdlAudioDevice::PutOnAir(Held& s) {
     Mix_Music* music = s.handle->Music(s.name);
     if (!music) return false;
-    if (Streamed* before = StreamedVoice(onAir)) {
+    if (Held* before = Find(streamed, onAir)) {
         if (OnAirSounds() && !warnedTakeover) {
             Log::Warning("audio: one music stream: '" + before->name + "' paused for '" + s.name + "'");
             warnedTakeover = true;
@@ -250,14 +244,14 @@ bool SdlAudioDevice::PutOnAir(Streamed& s) {
         Log::Warning("audio: cannot play '" + s.name + "': " + Mix_GetError());
     }
     // Last, as `s` may be an element of the list.
-    if (ended) std::erase_if(streamed, [ended](const Streamed& v) { return v.voice == ended; });
+    if (ended) std::erase_if(streamed, [ended](const Held& v) { return v.voice == ended; });
     return ok;
 }
 
 void SdlAudioDevice::Pause(int voice) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
-    if (Waiting* w = WaitingVoice(voice)) w->paused = true;
-    if (Streamed* s = StreamedVoice(voice)) {
+    if (Held* w = Find(waiting, voice)) w->paused = true;
+    if (Held* s = Find(streamed, voice)) {
         if (voice == onAir) Mix_PauseMusic();
         s->paused = true;
     }
@@ -265,8 +259,8 @@ void SdlAudioDevice::Pause(int voice) {
 
 void SdlAudioDevice::Resume(int voice) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
-    if (Waiting* w = WaitingVoice(voice)) w->paused = false;
-    if (Streamed* s = StreamedVoice(voice); s && s->paused) {
+    if (Held* w = Find(waiting, voice)) w->paused = false;
+    if (Held* s = Find(streamed, voice); s && s->paused) {
         if (voice == onAir) {
             Mix_ResumeMusic();
             s->paused = false;
@@ -281,16 +275,16 @@ void SdlAudioDevice::Stop(int voice) {
         Mix_HaltChannel(ch);
         channels[ch].voice = 0;
     }
-    std::erase_if(waiting, [voice](const Waiting& w) { return w.voice == voice; });
+    std::erase_if(waiting, [voice](const Held& w) { return w.voice == voice; });
     if (voice > 0 && voice == onAir) {
         Mix_HaltMusic();
         onAir = 0;
     }
-    std::erase_if(streamed, [voice](const Streamed& s) { return s.voice == voice; });
+    std::erase_if(streamed, [voice](const Held& s) { return s.voice == voice; });
 }
 
 bool SdlAudioDevice::IsPlaying(int voice) const {
-    for (const Waiting& w : waiting)
+    for (const Held& w : waiting)
         if (w.voice == voice) return !w.paused;  // sounding as soon as it is decoded
     if (voice > 0 && voice == onAir) return OnAirSounds();
     const int ch = ChannelOf(voice);
@@ -300,8 +294,8 @@ bool SdlAudioDevice::IsPlaying(int voice) const {
 
 void SdlAudioDevice::SetVolume(int voice, float volume) {
     if (const int ch = ChannelOf(voice); ch >= 0) Mix_Volume(ch, MixVolume(volume));
-    if (Waiting* w = WaitingVoice(voice)) w->volume = volume;
-    if (Streamed* s = StreamedVoice(voice)) {
+    if (Held* w = Find(waiting, voice)) w->volume = volume;
+    if (Held* s = Find(streamed, voice)) {
         s->volume = volume;
         if (voice == onAir) Mix_VolumeMusic(MixVolume(volume));
     }
@@ -315,11 +309,11 @@ void SdlAudioDevice::Update() {
     if (onAir && !Mix_PlayingMusic()) {
         const int ended = onAir;
         onAir = 0;
-        std::erase_if(streamed, [ended](const Streamed& s) { return s.voice == ended; });
+        std::erase_if(streamed, [ended](const Held& s) { return s.voice == ended; });
     }
     // Voices whose clip has finished decoding start now, under the id they were given.
-    std::vector<Waiting> still;
-    for (Waiting& w : waiting) {
+    std::vector<Held> still;
+    for (Held& w : waiting) {
         if (!w.handle->Decoded()) {
             still.push_back(std::move(w));
             continue;

@@ -45,18 +45,21 @@ public:
     struct Mixer;  ///< Open-mixer state shared with the clip handles this device made.
 
 private:
-    /// A voice asked for while its clip was still decoding.
-    struct Waiting {
+    /// A voice the device keeps itself rather than on a channel: one asked for while its clip was
+    /// still decoding, or one of a streamed clip.
+    struct Held {
         int voice = 0;
         std::string name;
         std::shared_ptr<SdlClipHandle> handle;
         float volume = 1;
         bool loop = false;
         bool paused = false;
+        double position = 0;  ///< Streamed: seconds into the clip where it paused, while off the stream.
     };
+    /// The voice of that id in `voices`, or nullptr.
+    static Held* Find(std::vector<Held>& voices, int voice);
     /// Plays a decoded clip on a channel under `voice`; 0 when it cannot.
     int Start(const std::string& name, const SdlClipHandle& handle, float volume, bool loop, int voice);
-    Waiting* WaitingVoice(int voice);
 
     struct Channel {
         int voice = 0;      ///< Voice using the channel, 0 when free.
@@ -68,30 +71,20 @@ private:
     /// A free channel, else the oldest one-shot's (halted); -1 when all hold loops.
     int TakeChannel();
 
-    /// A voice of a streamed clip. The one on the music stream is `onAir`; the others are paused
-    /// and wait, with their place in the clip, to get the stream back.
-    struct Streamed {
-        int voice = 0;
-        std::string name;
-        std::shared_ptr<SdlClipHandle> handle;
-        float volume = 1;
-        bool loop = false;
-        bool paused = false;
-        double position = 0;  ///< Seconds into the clip where it paused (while off the stream).
-    };
-    Streamed* StreamedVoice(int voice);
     /// Puts `s` on the music stream at its position; the voice there before keeps its place.
-    bool PutOnAir(Streamed& s);
+    bool PutOnAir(Held& s);
     /// Whether the voice on the stream is sounding (not paused, not at its end).
     bool OnAirSounds() const;
 
-    std::vector<Streamed> streamed;  ///< Live voices of streamed clips.
+    /// Live voices of streamed clips. The one on the music stream is `onAir`; the others are
+    /// paused and wait, with their place in the clip, to get the stream back.
+    std::vector<Held> streamed;
     int onAir = 0;                   ///< Voice on the music stream, 0 when none.
     bool warnedTakeover = false;     ///< "Took the stream from a sounding voice" was logged once.
 
     std::shared_ptr<Mixer> mixer;  ///< Null when silent.
     std::vector<Channel> channels;
-    std::vector<Waiting> waiting;  ///< Voices whose clip is still decoding, in the order asked.
+    std::vector<Held> waiting;  ///< Voices whose clip is still decoding, in the order asked.
     long started = 0;             ///< Voices started, for Channel::order.
     bool warnedFull = false;      ///< "All channels loop" was logged once.
 };

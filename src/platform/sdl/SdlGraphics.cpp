@@ -21,7 +21,8 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, std::string fontFolder) : sdlRe
 SdlGraphics::~SdlGraphics() {
     for (auto& [id, tex] : textures) SDL_DestroyTexture(tex);
     for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
-    for (auto& [key, font] : fontCache) TTF_CloseFont(font);
+    for (auto& [key, open] : fontCache)
+        if (open.font) TTF_CloseFont(open.font);
 }
 
 int SdlGraphics::Width() const {
@@ -92,13 +93,23 @@ void SdlGraphics::SetClip(std::optional<Rect> clip) {
 
 TTF_Font* SdlGraphics::Font(int pixelSize, bool bold) {
     const auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fontCache.find(key); it != fontCache.end()) return it->second;
+    if (auto it = fontCache.find(key); it != fontCache.end()) {
+        it->second.lastUsed = ++fontUses;
+        return it->second.font;
+    }
+    if (fontCache.size() >= MAX_FONTS) {
+        // Text already made keeps its texture; only new text at that size opens it again.
+        auto oldest = std::min_element(fontCache.begin(), fontCache.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        fontCache.erase(oldest);
+    }
     const std::string regular = fonts + "/DejaVuSans.ttf", heavy = fonts + "/DejaVuSans-Bold.ttf";
     TTF_Font* font = TTF_OpenFont((bold ? heavy : regular).c_str(), pixelSize);
     if (!font) font = TTF_OpenFont(heavy.c_str(), pixelSize);
     if (!font) font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pixelSize);
     if (!font) Log::Error("No font in " + fonts + ": " + TTF_GetError());
-    fontCache[key] = font;
+    fontCache[key] = OpenFont{font, ++fontUses};
     return font;
 }
 

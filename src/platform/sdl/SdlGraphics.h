@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,11 +33,20 @@ public:
     void EndFrame() override;
 
     SDL_Renderer* renderer() const { return sdlRenderer; }
+    /// Fonts open at most: text whose size animates asks for a new pixel size nearly every frame,
+    /// and each open size costs ~250 KB, so the least recently used size is closed beyond this.
+    static constexpr std::size_t MAX_FONTS = 12;
+    /// Font sizes open now (diagnostics).
+    std::size_t OpenFonts() const { return fontCache.size(); }
 
 private:
     SDL_Texture* TextureFor(const Bitmap& bitmap);
     TTF_Font* Font(int pixelSize, bool bold);
 
+    struct OpenFont {
+        TTF_Font* font = nullptr;  ///< Null when no font file could be opened at that size.
+        long lastUsed = 0;         ///< `fontUses` at the last use.
+    };
     struct CachedText {
         std::shared_ptr<Bitmap> bitmap;  ///< Size only; the pixels live in the texture.
         SDL_Texture* texture = nullptr;
@@ -45,7 +55,8 @@ private:
     SDL_Renderer* sdlRenderer;
     std::string fonts;
     std::unordered_map<std::uint64_t, SDL_Texture*> textures;  ///< By bitmap id.
-    std::map<std::pair<int, bool>, TTF_Font*> fontCache;
+    std::map<std::pair<int, bool>, OpenFont> fontCache;  ///< By pixel size and boldness.
+    long fontUses = 0;
     std::map<std::tuple<std::string, int, bool>, CachedText> textCache;
     long frame = 0;
     bool overlayReady = false;

@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 std::vector<std::string> events;
@@ -128,6 +129,23 @@ TEST_F(CoreTest, SetParentKeepsWorldPlacement) {
     o->SetParent(nullptr, false);
     EXPECT_EQ(o->parent(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene().Find("o"), o);
+
+    // Between parents at the origin (unturned, unscaled) the local values are the world ones and
+    // stay exactly as they were; once such a parent moves, the world placement is carried over.
+    GameObject* pool = GameObject::Create("pool");
+    GameObject* inner = GameObject::Create("inner", pool);
+    GameObject* item = GameObject::Create("item");
+    item->transform.localPosition = {0.3f, -1.7f, -0.1f};
+    item->transform.localRotation = 33;
+    item->transform.localScale = {0.7f, 0.7f, 1};
+    item->SetParent(inner);
+    EXPECT_EQ(item->transform.localPosition, Vec3(0.3f, -1.7f, -0.1f));
+    EXPECT_EQ(item->transform.localRotation, 33.0f);
+    EXPECT_EQ(item->transform.localScale, Vec3(0.7f, 0.7f, 1));
+    pool->transform.localPosition = {1, 0, 0};
+    item->SetParent(nullptr);
+    EXPECT_NEAR(item->transform.localPosition.x, 1.3f, 1e-5);
+    EXPECT_NEAR(item->transform.localPosition.y, -1.7f, 1e-5);
 }
 
 // Reference answer: the object and every parent active.
@@ -318,6 +336,35 @@ TEST_F(CoreTest, StorageOfDestroyedObjectsIsReusedWhileTheirRefsStayEmpty) {
     old.clear();
     fresh.clear();
     EXPECT_EQ(Slab::BlocksInUse(), baseUse);
+}
+
+TEST_F(CoreTest, TheListOfLiveRenderersStaysInCreationOrderThroughWavesOfDestruction) {
+    std::vector<Renderer*> expected(Renderer::All().begin(), Renderer::All().end());
+    std::vector<GameObject*> made;
+    auto makeWave = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            GameObject* o = GameObject::Create("r");
+            expected.push_back(o->AddComponent<SpriteRenderer>());
+            made.push_back(o);
+        }
+    };
+    auto destroyEvery = [&](int step, int from) {
+        for (size_t k = static_cast<size_t>(from); k < made.size(); k += static_cast<size_t>(step)) {
+            if (!made[k]) continue;
+            std::erase(expected, made[k]->GetComponent<SpriteRenderer>());
+            Destroy(made[k]);
+            made[k] = nullptr;
+        }
+        Frame();
+    };
+    makeWave(30);
+    destroyEvery(3, 0);
+    EXPECT_EQ(Renderer::All(), expected);
+    makeWave(12);  // new ones go after the survivors
+    destroyEvery(2, 1);
+    EXPECT_EQ(Renderer::All(), expected);
+    destroyEvery(1, 0);
+    EXPECT_EQ(Renderer::All(), expected);
 }
 
 TEST_F(CoreTest, SceneLoadKeepsPersistentObjects) {

@@ -26,9 +26,12 @@ target_include_directories(polygem_web_libs SYSTEM INTERFACE
 target_link_libraries(polygem_web_libs INTERFACE
   ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2_image.a
   ${P}/lib/libimgui.a ${P}/lib/libSDL2.a ${P}/lib/libhogweed.a ${P}/lib/libnettle.a)
-# -fexceptions: bad saved data is turned away by catching the parser's exceptions.
+# -fexceptions: the catches that keep bad outside data from stopping the game (Json::ReadRecord,
+# a reply handler that throws in Http::Common::Deliver) work as on the desktop.
 # -Oz -flto: the smallest program to download (the game's work in a frame stays well under a
-# millisecond); link-time optimisation drops and merges code across the game's libraries.
+# millisecond); link-time optimisation drops and merges code across the game's libraries. The
+# link is -Os: -Oz there would also pick emscripten's size-optimised C library, whose byte-wise
+# memcpy slows the start (sprites and sounds are copied about), for little size.
 target_compile_options(polygem_web_libs INTERFACE -fexceptions -Oz -flto)
 target_compile_definitions(polygem_web_libs INTERFACE POLYGEM_NO_THREADS=1)
 
@@ -61,7 +64,7 @@ set_target_properties(polygem PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${POLYGEM_WEB_ASSETS}/*)
 set(WEB_LINK_RSP ${CMAKE_BINARY_DIR}/web-link.rsp)
 file(WRITE ${WEB_LINK_RSP} "\
--fexceptions -Oz -flto -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js -sFETCH=1 \
+-fexceptions -Os -flto -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js -sFETCH=1 \
 -lGL -sENVIRONMENT=web \
 -sEXPORTED_FUNCTIONS=[\"_main\",\"_polygem_state\",\"_polygem_locate\",\"_polygem_world_to_canvas\"] -sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"] \
 '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]' \

@@ -62,13 +62,24 @@ void GameObject::NotifyActive(bool nowActive) {
         if (childObjects[i]->isActive) childObjects[i]->NotifyActive(nowActive);
 }
 
+bool GameObject::AtOrigin(const GameObject* object) {
+    for (; object; object = object->parentObject) {
+        const Transform& t = object->transform;
+        if (!(t.localPosition == Vec3{}) || t.localRotation != 0 || !(t.localScale == Vec3::One())) return false;
+    }
+    return true;
+}
+
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parentObject) return;
     for (GameObject* p = newParent; p; p = p->parentObject)
         if (p == this) return;  // would make a cycle
-    const Vec3 worldPos = transform.position();
-    const float worldRot = transform.rotation();
-    const Vec3 worldScale = transform.lossyScale();
+    // Under parents placed exactly at the origin, unturned and unscaled (the root counts as
+    // such), local values are world values: nothing to carry over.
+    const bool carry = worldPositionStays && !(AtOrigin(parentObject) && AtOrigin(newParent));
+    const Vec3 worldPos = carry ? transform.position() : Vec3{};
+    const float worldRot = carry ? transform.rotation() : 0.0f;
+    const Vec3 worldScale = carry ? transform.lossyScale() : Vec3{};
     const bool wasActive = activeInHierarchy();
     Scene* home = scene() ? scene() : &World::Get().ActiveScene();
 
@@ -90,7 +101,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     } else {
         home->AddRoot(std::move(self));
     }
-    if (worldPositionStays) {
+    if (carry) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);
         if (newParent) {

@@ -87,6 +87,8 @@ private:
     void MarkHierarchy(bool nowActive);
     void NotifyActive(bool nowActive);
     std::unique_ptr<Component> DetachComponent(Component* component);
+    /// This object and every parent sit at the origin, unturned and unscaled (true for none).
+    static bool AtOrigin(const GameObject* object);
 
     bool isActive = true;
     bool inHierarchy = true;  ///< isActive and the parent's inHierarchy.

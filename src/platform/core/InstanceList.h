@@ -1,26 +1,55 @@
 #pragma once
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 #include <vector>
 
 /// Every live object of a kind, in creation order: a class registers in its constructor and
 /// leaves in its destructor, so passes over all drawables or colliders need no scene walk.
+/// Each item keeps its index in a field of its own (`slot`), so leaving costs no search: the
+/// entry is cleared and the list closes its gaps, in one pass, the next time it is read.
 template <class T>
 class InstanceList {
 public:
-    static void Add(T* item) { Items().push_back(item); }
-    /// Searched from the newest end: what a scene destroys is mostly what it made lately (an
-    /// effect, a preview), so a wave of destruction does not scan every older item.
-    static void Remove(T* item) {
-        auto& items = Items();
-        auto found = std::find(items.rbegin(), items.rend(), item);
-        if (found != items.rend()) items.erase(std::next(found).base());
+    static void Add(T* item, std::size_t& slot) {
+        State& s = S();
+        slot = s.items.size();
+        s.items.push_back(item);
+        s.slots.push_back(&slot);
     }
-    static const std::vector<T*>& All() { return Items(); }
+    static void Remove(std::size_t slot) {
+        State& s = S();
+        if (slot >= s.items.size() || !s.items[slot]) return;
+        s.items[slot] = nullptr;
+        s.slots[slot] = nullptr;
+        ++s.gaps;
+    }
+    /// The live items in creation order.
+    static const std::vector<T*>& All() {
+        State& s = S();
+        if (s.gaps > 0) Close(s);
+        return s.items;
+    }
 
 private:
-    static std::vector<T*>& Items() {
-        static std::vector<T*> items;
-        return items;
+    struct State {
+        std::vector<T*> items;
+        std::vector<std::size_t*> slots;  ///< Where each item keeps its index.
+        std::size_t gaps = 0;
+    };
+    static State& S() {
+        static State state;
+        return state;
+    }
+    static void Close(State& s) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < s.items.size(); ++i) {
+            if (!s.items[i]) continue;
+            s.items[kept] = s.items[i];
+            s.slots[kept] = s.slots[i];
+            *s.slots[kept] = kept;
+            ++kept;
+        }
+        s.items.resize(kept);
+        s.slots.resize(kept);
+        s.gaps = 0;
     }
 };

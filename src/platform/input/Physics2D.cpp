@@ -5,8 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/InstanceList.h"
 
-BoxCollider2D::BoxCollider2D() { InstanceList<BoxCollider2D>::Add(this); }
-BoxCollider2D::~BoxCollider2D() { InstanceList<BoxCollider2D>::Remove(this); }
+BoxCollider2D::BoxCollider2D() { InstanceList<BoxCollider2D>::Add(this, instanceSlot); }
+BoxCollider2D::~BoxCollider2D() { InstanceList<BoxCollider2D>::Remove(instanceSlot); }
 const std::vector<BoxCollider2D*>& BoxCollider2D::All() { return InstanceList<BoxCollider2D>::All(); }
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +15,8 @@ public:
     /// Whether a world point is inside.
     bool OverlapPoint(Vec2 world) const;
     static const std::vector<BoxCollider2D*>& All();
+private:
+    std::size_t instanceSlot = 0;  ///< Index in the list of every live one.
 };
 
 /// The 2D point pick with a layer mask.

@@ -44,8 +44,8 @@ void VisitTree(GameObject& object, const UIPlacement& placement,
 }
 }  // namespace
 
-Canvas::Canvas() { InstanceList<Canvas>::Add(this); }
-Canvas::~Canvas() { InstanceList<Canvas>::Remove(this); }
+Canvas::Canvas() { InstanceList<Canvas>::Add(this, instanceSlot); }
+Canvas::~Canvas() { InstanceList<Canvas>::Remove(instanceSlot); }
 const std::vector<Canvas*>& Canvas::All() { return InstanceList<Canvas>::All(); }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     /// The screen rectangle (pixels, y down) that the portrait design covers: the whole screen
     /// unless the screen is wider than the design, then a centred column with bars beside it.
     static Rect DesignArea();
+private:
+    std::size_t instanceSlot = 0;  ///< Index in the list of every live one.
 };
 
 /// Anchored placement of a UI element inside its parent's rectangle (units of the canvas).

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ public:
     /// Called while the overlay frame is open; use the Overlay functions here.
     virtual void OnGUI() = 0;
     static const std::vector<OverlayDrawer*>& All();
+private:
+    std::size_t instanceSlot = 0;  ///< Index in the list of every live one.
 };
 
 /// The immediate-mode overlay: windows with labels, draggable. Rectangles are screen pixels.

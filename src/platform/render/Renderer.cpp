@@ -21,8 +21,8 @@ Rect WorldBounds(const Affine& m, Rect r) {
 }
 }  // namespace
 
-Renderer::Renderer() { InstanceList<Renderer>::Add(this); }
-Renderer::~Renderer() { InstanceList<Renderer>::Remove(this); }
+Renderer::Renderer() { InstanceList<Renderer>::Add(this, instanceSlot); }
+Renderer::~Renderer() { InstanceList<Renderer>::Remove(instanceSlot); }
 const std::vector<Renderer*>& Renderer::All() { return InstanceList<Renderer>::All(); }
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
@@ -38,8 +38,8 @@ Rect SpriteRenderer::Bounds() const {
     return WorldBounds(transform().WorldMatrix(), LocalSpriteRect(*sprite, sliced ? size : sprite->Size()));
 }
 
-SpriteMask::SpriteMask() { InstanceList<SpriteMask>::Add(this); }
-SpriteMask::~SpriteMask() { InstanceList<SpriteMask>::Remove(this); }
+SpriteMask::SpriteMask() { InstanceList<SpriteMask>::Add(this, instanceSlot); }
+SpriteMask::~SpriteMask() { InstanceList<SpriteMask>::Remove(instanceSlot); }
 const std::vector<SpriteMask*>& SpriteMask::All() { return InstanceList<SpriteMask>::All(); }
 
 Rect SpriteMask::Bounds() const {

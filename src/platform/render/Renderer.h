@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -24,6 +25,8 @@ public:
 
     /// Every live renderer in creation order (owned by their objects).
     static const std::vector<Renderer*>& All();
+private:
+    std::size_t instanceSlot = 0;  ///< Index in the list of every live one.
 };
 
 /// Draws a sprite at its object's transform.
@@ -48,6 +51,8 @@ public:
     /// Bounds in world units.
     Rect Bounds() const;
     static const std::vector<SpriteMask*>& All();
+private:
+    std::size_t instanceSlot = 0;  ///< Index in the list of every live one.
 };
 
 /// Text in world space at its object's transform.

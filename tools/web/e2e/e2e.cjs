@@ -154,21 +154,24 @@ async function main() {
   // The page's config.json, served in place of one in the site (written once the server is up).
   const configFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'polygem-web-config-'));
   const config = path.join(configFolder, 'config.json');
-  const { server, url } = await serve(site, config);
-  // The score server allows the page's origin only, and the page gets the browser key.
-  const scores = await startScores(scoresBinary, new URL(url).origin);
-  fs.writeFileSync(config, JSON.stringify({ 'server.baseUrl': scores.url, 'server.key': scores.webKey }));
-  const others = [['e2e-ava', 5400, 'Ava'], ['e2e-bo', 880, 'Bø & Co'], ['e2e-cy', 1, 'Cy = 1+1']];
-  for (const [device, score, name] of others) {
-    const reply = await scores.submit(device, score, name);
-    if (reply.status !== 200) fail('the score server refused a player: ' + reply.status + ' ' + reply.body);
-  }
-  // Chromium trusts exactly the score server's key, as a phone trusts a real server's chain;
-  // every other certificate is checked as usual.
-  const browser = await launch(chromium, profile, ['--ignore-certificate-errors-spki-list=' + scores.spkiHash]);
+  let server = null, scores = null, browser = null;
   const report = {};
   const errors = [];
   try {
+    const served = await serve(site, config);
+    server = served.server;
+    const url = served.url;
+    // The score server allows the page's origin only, and the page gets the browser key.
+    scores = await startScores(scoresBinary, new URL(url).origin);
+    fs.writeFileSync(config, JSON.stringify({ 'server.baseUrl': scores.url, 'server.key': scores.webKey }));
+    const others = [['e2e-ava', 5400, 'Ava'], ['e2e-bo', 880, 'Bø & Co'], ['e2e-cy', 1, 'Cy = 1+1']];
+    for (const [device, score, name] of others) {
+      const reply = await scores.submit(device, score, name);
+      if (reply.status !== 200) fail('the score server refused a player: ' + reply.status + ' ' + reply.body);
+    }
+    // Chromium trusts exactly the score server's key, as a phone trusts a real server's chain;
+    // every other certificate is checked as usual.
+    browser = await launch(chromium, profile, ['--ignore-certificate-errors-spki-list=' + scores.spkiHash]);
     let page = await openTab(browser, errors);
     await page.evaluateOnNewDocument(() => { window.polygemKeepFirstFrame = true; });
 
@@ -390,9 +393,9 @@ async function main() {
 
     console.log('web e2e: ok ' + JSON.stringify(report));
   } finally {
-    await browser.close();
-    server.kill();
-    await scores.stop();
+    if (browser) await browser.close();
+    if (server) server.kill();
+    if (scores) await scores.stop();
     fs.rmSync(configFolder, { recursive: true, force: true });
     if (!args.includes('--keep-profile')) fs.rmSync(profile, { recursive: true, force: true });
   }

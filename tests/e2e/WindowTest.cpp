@@ -27,7 +27,8 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
     if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     VirtualDisplay display;
     TempDir dir;
-    const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
+    // The OpenGL renderer a GPU gets (here Mesa's software one: Xvfb alone would get SDL's own).
+    const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=opengl ";
     const std::string game = env + POLYGEM_BINARY + std::string(" --data-dir ") + dir.path() + " --scene Menu --seconds 8 >" +
                              dir.File("game.log") + " 2>&1 &";
     ASSERT_EQ(std::system(game.c_str()), 0);

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/render/Overlay.h"
 
@@ -158,6 +162,7 @@ void SdlGraphics::EndFrame() {
     // Text not drawn for two seconds is dropped, so changing numbers do not pile up textures.
     for (auto it = textCache.begin(); it != textCache.end();) {
         if (frame - it->second.lastUsed > 120) {
+            droppedTextBytes += static_cast<std::size_t>(it->second.bitmap->width) * it->second.bitmap->height * 4;
             textures.erase(it->second.bitmap->id);
             SDL_DestroyTexture(it->second.texture);
             it = textCache.erase(it);
@@ -165,4 +170,13 @@ void SdlGraphics::EndFrame() {
             ++it;
         }
     }
+#if defined(__GLIBC__)
+    // Text comes and goes by the megabyte: a label growing in is new text at every frame of its
+    // animation, a count-up at every number. Dropped two seconds later, in the middle of the
+    // heap, its pages stayed resident (the best-score screen left +8 MB); hand them back.
+    if (droppedTextBytes >= TRIM_AFTER_BYTES) {
+        malloc_trim(0);  // ~1 ms
+        droppedTextBytes = 0;
+    }
+#endif
 }

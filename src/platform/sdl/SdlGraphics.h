@@ -59,5 +59,8 @@ private:
     long fontUses = 0;
     std::map<std::tuple<std::string, int, bool>, CachedText> textCache;
     long frame = 0;
+    /// Bytes of text textures dropped since the heap was last trimmed (about every 6 s in play).
+    std::size_t droppedTextBytes = 0;
+    static constexpr std::size_t TRIM_AFTER_BYTES = 8u << 20;
     bool overlayReady = false;
 };

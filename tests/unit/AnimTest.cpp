@@ -456,6 +456,20 @@ TEST_F(AnimTest, BonesDestroyedWhileAnimatingAreSkipped) {
     EXPECT_NEAR(rig->gameObject().Find("kept")->transform.localPosition.y, 0.1f, EPS);
 }
 
+TEST_F(AnimTest, ARigMarkedForDestructionStopsAdvancingAndItsTrackEndsWhenItGoes) {
+    auto* rig = MakeWorldRig(YData(0.1f, {{0, 0}, {0.1f, 1}}), {"bone"});
+    int completes = 0, ends = 0;
+    TrackEntry* entry = rig->state().SetAnimation(0, "a", true);
+    entry->Complete = [&](TrackEntry&) { ++completes; };
+    entry->End = [&](TrackEntry&) { ++ends; };
+    RunFrame(0.1f);
+    EXPECT_EQ(completes, 1);
+    Destroy(&rig->gameObject());
+    RunFrame(0.1f);  // not advanced (nor posed) in the frame it goes; End fires as it leaves
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(ends, 1);
+}
+
 // ---- Ready-made rigs ---------------------------------------------------------------------------
 
 class RigsTest : public AnimTest, public ::testing::WithParamInterface<bool> {};

@@ -210,8 +210,8 @@ TEST_F(CoreTest, UpdatesReachOnlyComponentsWithAnUpdateInCreationOrder) {
     EXPECT_EQ(World::Get().UpdaterCount(), 3u) << "plain components leave the list after their first frame";
     EXPECT_EQ(events, (std::vector<std::string>{"p1.Awake", "p1.OnEnable", "p2.Awake", "p2.OnEnable", "p3.Awake",
                                                 "p3.OnEnable", "p1.Start", "p2.Start", "p3.Start", "p1.Update",
-                                                "k.Update", "p2.Update", "p3.Update", "p2.OnDisable", "p2.Destroyed"}))
-        << "a destroyed object still updates in the frame of Destroy";
+                                                "k.Update", "p3.Update", "p2.OnDisable", "p2.Destroyed"}))
+        << "an object destroyed earlier in the walk is not updated in the frame of Destroy";
     events.clear();
     // Destroying most components keeps slots and order right after the lists are compacted.
     for (size_t i = 0; i < plain.size(); i += 1 + (i % 3 != 0)) Destroy(plain[i]);
@@ -222,6 +222,45 @@ TEST_F(CoreTest, UpdatesReachOnlyComponentsWithAnUpdateInCreationOrder) {
     Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"p1.Update", "k.Update", "p3.Update", "p4.Update"}));
     EXPECT_EQ(World::Get().UpdaterCount(), 4u);
+}
+
+TEST_F(CoreTest, WhatIsMarkedForDestructionGetsNoUpdateButLeavesAtTheEndOfTheFrameAsBefore) {
+    // Updated first: marks an object (with a child), one component and, under the doomed
+    // object, a child that it then takes back out to the root.
+    struct Marker : Component {
+        std::function<void()> act;
+        void Update() override {
+            if (act) act();
+            act = nullptr;
+        }
+    };
+    auto* marker = GameObject::Create("marker")->AddComponent<Marker>();
+    GameObject* doomed = GameObject::Create("a");
+    doomed->AddComponent<Probe>("a");
+    GameObject::Create("c", doomed)->AddComponent<Probe>("c");
+    GameObject* rescued = GameObject::Create("m", doomed);
+    rescued->AddComponent<Probe>("m");
+    GameObject* keeper = GameObject::Create("k");
+    keeper->AddComponent<Probe>("k");
+    auto* lone = keeper->AddComponent<Probe>("d");
+    Frame();
+    marker->act = [&] {
+        Destroy(doomed);
+        EXPECT_TRUE(doomed->Find("c")->isDestroying()) << "a child goes with its parent";
+        GameObject::Create("late", doomed)->AddComponent<Probe>("late");
+        EXPECT_TRUE(doomed->Find("late")->isDestroying()) << "so does one made under it meanwhile";
+        rescued->SetParent(nullptr);
+        EXPECT_FALSE(rescued->isDestroying()) << "taken out before the end of the frame, it stays";
+        Destroy(lone);
+    };
+    events.clear();
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"late.Awake", "late.OnEnable", "m.Update", "k.Update", "d.OnDisable",
+                                                "d.Destroyed", "a.OnDisable", "c.OnDisable", "late.OnDisable",
+                                                "late.Destroyed", "c.Destroyed", "a.Destroyed"}));
+    events.clear();
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"m.Update", "k.Update"}));
 }
 
 TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {

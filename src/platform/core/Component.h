@@ -10,7 +10,8 @@ class Transform;
 /// Behaviour attached to a game object. The engine calls Awake when the object is made (or first
 /// activated), Start before the first Update, Update every frame while active and enabled, and
 /// OnApplicationPause when the app goes to or returns from the background. Destruction happens at
-/// the end of the frame in which Destroy was called; clean-up goes in the destructor.
+/// the end of the frame in which Destroy was called (on it, its object or a parent); from that
+/// call on it gets no Update. Clean-up goes in the destructor.
 class Component : public Object {
 public:
     ~Component() override;
@@ -47,6 +48,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool enableNotified = false;  ///< OnEnable has been sent and not yet matched by OnDisable.
+    bool destroyMarked = false;   ///< Destroy was called on this component: no more Update.
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
     size_t worldSlot = NO_SLOT;   ///< Index in the world's component list, for O(1) removal.
     size_t updateSlot = NO_SLOT;  ///< Index in the world's update list; NO_SLOT once known to have no Update.

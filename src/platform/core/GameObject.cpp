@@ -21,6 +21,7 @@ GameObject* GameObject::Create(std::string objectName, GameObject* parent) {
     if (parent) {
         raw->parentObject = parent;
         raw->inHierarchy = parent->inHierarchy;
+        raw->destroying = parent->destroying;
         parent->childObjects.push_back(std::move(object));
     } else {
         World::Get().ActiveScene().AddRoot(std::move(object));
@@ -60,6 +61,13 @@ void GameObject::NotifyActive(bool nowActive) {
     }
     for (size_t i = 0; i < childObjects.size(); ++i)
         if (childObjects[i]->isActive) childObjects[i]->NotifyActive(nowActive);
+}
+
+void GameObject::MarkDoomed(bool parentDoomed) {
+    const bool doomed = destroyMarked || parentDoomed;
+    if (doomed == destroying) return;
+    destroying = doomed;
+    for (const auto& child : childObjects) child->MarkDoomed(doomed);
 }
 
 bool GameObject::AtOrigin(const GameObject* object) {
@@ -113,6 +121,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
             transform.localScale = worldScale;
         }
     }
+    MarkDoomed(parentObject && parentObject->destroying);
     const bool nowActive = isActive && (!parentObject || parentObject->inHierarchy);
     if (wasActive != nowActive) PropagateActive(nowActive);
 }

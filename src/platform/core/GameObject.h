@@ -45,7 +45,8 @@ public:
     GameObject* FindDeep(std::string_view name) const;
     /// The scene that holds this object's root.
     Scene* scene() const;
-    /// Destroy has been called; the object goes away at the end of the frame.
+    /// Destroy has been called on it or a parent: the object goes away at the end of the frame.
+    /// From then on its components get no Update.
     bool isDestroying() const { return destroying; }
 
     template <class T, class... Args>
@@ -86,13 +87,16 @@ private:
     void PropagateActive(bool nowActive);
     void MarkHierarchy(bool nowActive);
     void NotifyActive(bool nowActive);
+    /// Sets the destroying flag of this subtree: marked itself or under a doomed parent.
+    void MarkDoomed(bool parentDoomed);
     std::unique_ptr<Component> DetachComponent(Component* component);
     /// This object and every parent sit at the origin, unturned and unscaled (true for none).
     static bool AtOrigin(const GameObject* object);
 
     bool isActive = true;
     bool inHierarchy = true;  ///< isActive and the parent's inHierarchy.
-    bool destroying = false;
+    bool destroying = false;     ///< Marked itself or under a marked parent (or being destructed).
+    bool destroyMarked = false;  ///< Destroy was called on this object itself.
     GameObject* parentObject = nullptr;
     Scene* ownerScene = nullptr;  ///< Set on roots only.
     SlabVector<std::unique_ptr<Component>> components;

@@ -118,11 +118,13 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
     // Components added during the walk wait for the next frame; removed ones leave a nullptr.
+    // What is marked for destruction (itself, or its object or a parent) is skipped: it goes at
+    // the end of this frame and nothing of it is drawn any more.
     ++walking;
     const size_t count = updaters.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = updaters[i];
-        if (c && c->started && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started && c->isActiveAndEnabled() && !c->destroyMarked && !c->owner->isDestroying()) c->Update();
     }
     --walking;
 }
@@ -162,12 +164,16 @@ void World::RunTimers(double now) {
 }
 
 void World::MarkForDestroy(GameObject* object) {
-    if (object->destroying) return;
-    object->destroying = true;
+    if (object->destroyMarked) return;
+    object->destroyMarked = true;
+    object->MarkDoomed(true);
     destroyObjects.emplace_back(object);
 }
 
-void World::MarkForDestroy(Component* component) { destroyComponents.emplace_back(component); }
+void World::MarkForDestroy(Component* component) {
+    component->destroyMarked = true;
+    destroyComponents.emplace_back(component);
+}
 
 void World::FlushDestroyed() {
     while (!destroyObjects.empty() || !destroyComponents.empty()) {

@@ -1,18 +1,19 @@
 #pragma once
-#include <vector>
+#include "platform/core/Slab.h"
+#include "platform/render/Renderer.h"
 
-#include "platform/core/Component.h"
-
-class SpriteRenderer;
-
-/// Plays a one-shot burst when its object is made: the glow grows and fades, the pieces fly out
-/// from the centre, spinning and fading. Its object is destroyed by the pool that made it.
-class BurstEffect : public Component {
+/// A one-shot burst that draws and moves its own parts from the moment its object is made: the
+/// glow (the first part) swells and fades, the pieces (next) fly out from the centre, spinning,
+/// shrinking and fading, and a spark (last, when it has a sprite) shrinks and fades. One object
+/// without children, and no tween per property: a clock that starts with the tween engine's next
+/// step (a zero-length delayed call) and runs on scaled time, so every part moves exactly as a
+/// tween made at the same moment would. Its object is destroyed by the pool that made it.
+class BurstEffect : public SpritePartsRenderer {
 public:
-    /// The glow (a child object).
-    SpriteRenderer* glow = nullptr;
-    /// The pieces that fly out (child objects).
-    std::vector<SpriteRenderer*> pieces;
+    SpritePtr glowSprite, pieceSprite;
+    SpritePtr sparkSprite;  ///< None: no spark.
+    /// Number of pieces that fly out.
+    int pieceCount = 7;
     /// Scale of the glow at the start and at the end.
     float glowFrom = 0.4f, glowTo = 1.2f;
     /// Seconds the glow takes to grow and fade.
@@ -21,6 +22,29 @@ public:
     float reach = 0.8f;
     /// Seconds the pieces fly.
     float pieceSeconds = 0.55f;
+    /// Scale of the spark at the start and at the end, and seconds it takes.
+    float sparkFrom = 1.6f, sparkTo = 0.2f, sparkSeconds = 0.3f;
 
+    /// Lays out the parts and draws each piece's flight at random.
     void Awake() override;
+    void Update() override;
+
+    /// Every part has reached its end.
+    bool Finished() const { return finished; }
+
+private:
+    /// Where a piece flies and how far it turns.
+    struct Flight {
+        Vec3 from, to;
+        float turnFrom, turnTo;
+    };
+    SlabVector<Flight> flights;
+    double elapsed = 0;
+    bool running = false;
+    bool finished = false;
+
+    /// Starts the clock: the first step of the tween engine after the object was made.
+    void Begin();
+    /// Places every part as it stands `elapsed` seconds in.
+    void Pose();
 };

@@ -104,26 +104,16 @@ void MakeBoard(Transform* board) {
                                }};
 }
 
-/// The break effect of a cleared cell of colour `id`: a glow that swells and fades, and shards
-/// flying out.
+/// The break effect of a cleared cell of colour `id`: a glow that swells and fades, shards
+/// flying out and a spark.
 Prefab BreakEffect(size_t id) {
     return Prefab{std::to_string(id), [id](GameObject& o) {
                       auto* fx = o.AddComponent<BurstEffect>();
-                      GameObject* glow = GameObject::Create("glow", &o);
-                      fx->glow = AddSprite(*glow, Named("burst_", id));
+                      fx->glowSprite = Sprites::Get(Named("burst_", id));
+                      fx->pieceSprite = Sprites::Get(Named("shard_", id));
+                      fx->sparkSprite = Sprites::Get("spark");
                       fx->glowFrom = 0.35f;
                       fx->glowTo = 1.0f;
-                      for (int k = 0; k < 7; ++k) {
-                          GameObject* shard = GameObject::Create("shard" + std::to_string(k), &o);
-                          shard->transform.localPosition = {0, 0, -0.01f};
-                          fx->pieces.push_back(AddSprite(*shard, Named("shard_", id), 1));
-                      }
-                      GameObject* spark = GameObject::Create("spark", &o);
-                      spark->transform.localPosition = {0, 0, -0.02f};
-                      auto* s = AddSprite(*spark, "spark", 2);
-                      spark->transform.localScale = Vec3::One() * 1.6f;
-                      DOScale(spark->transform, 0.2f, 0.3f)->SetEase(Ease::InQuad);
-                      DOFade(s, 0, 0.3f);
                   }};
 }
 
@@ -131,18 +121,14 @@ Prefab BreakEffect(size_t id) {
 Prefab Explosive() {
     return Prefab{"Explosive", [](GameObject& o) {
                       auto* fx = o.AddComponent<BurstEffect>();
-                      GameObject* glow = GameObject::Create("glow", &o);
-                      fx->glow = AddSprite(*glow, "explosion");
+                      fx->glowSprite = Sprites::Get("explosion");
+                      fx->pieceSprite = Sprites::Get("spark");
+                      fx->pieceCount = 10;
                       fx->glowFrom = 0.3f;
                       fx->glowTo = 1.3f;
                       fx->glowSeconds = 0.6f;
                       fx->reach = 1.4f;
                       fx->pieceSeconds = 0.6f;
-                      for (int k = 0; k < 10; ++k) {
-                          GameObject* spark = GameObject::Create("spark" + std::to_string(k), &o);
-                          spark->transform.localPosition = {0, 0, -0.01f};
-                          fx->pieces.push_back(AddSprite(*spark, "spark", 1));
-                      }
                   }};
 }
 

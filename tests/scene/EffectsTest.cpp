@@ -1,15 +1,22 @@
 // The board's effects in a headless game: the score pop-up and its praise banner, the break
 // effect of a cleared cell, and the light sweep over the jewels.
+#include <cmath>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "scene/BoardWorldTest.h"
 
+#include "items/BurstEffect.h"
 #include "items/FlashLight.h"
 #include "items/Pools.h"
 #include "items/ScoreAndEffect.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderTweens.h"
+#include "platform/time/Shortcuts.h"
+#include "platform/time/TweenEngine.h"
 
 namespace {
 
@@ -121,6 +128,60 @@ TEST_F(EffectsWorld, BreakEffectBurstsAfterTheRippleDelayInFrontOfTheBoard) {
     EXPECT_FALSE(pool.children().empty());
     Advance(0.2);
     EXPECT_TRUE(pool.children().empty()) << "gone 1.5 s after it started";
+}
+
+/// Runs `fn` once, from its first Update (where a drop handled in an Update makes its bursts).
+struct OnFirstUpdate : Component {
+    std::function<void()> fn;
+    void Update() override {
+        if (auto f = std::exchange(fn, nullptr)) f();
+    }
+};
+
+TEST_F(EffectsWorld, BreakEffectMovesAsTweensMadeWithItWouldAndEndsAtItsEndValues) {
+    for (const bool inTweenStep : {false, true}) {
+        SCOPED_TRACE(inTweenStep ? "made by a delayed call" : "made in an Update");
+        BurstEffect* fx = nullptr;
+        GameObject* reference = nullptr;
+        SpriteRenderer* referenceFace = nullptr;
+        // Beside the burst, tweens of its glow's growth and its pieces' fade, made at the same moment.
+        auto make = [&] {
+            fx = Pools::instance->GetObjectForType("2")->GetComponent<BurstEffect>();
+            reference = GameObject::Create("reference");
+            reference->transform.localScale = Vec3::One() * fx->glowFrom;
+            DOScale(reference->transform, fx->glowTo, fx->glowSeconds);
+            referenceFace = reference->AddComponent<SpriteRenderer>();
+            DOFade(referenceFace, 0, fx->pieceSeconds * 0.6f)->SetDelay(fx->pieceSeconds * 0.4f);
+        };
+        if (inTweenStep)
+            TweenEngine::DelayedCall(0.05f, make);
+        else
+            GameObject::Create("maker")->AddComponent<OnFirstUpdate>()->fn = make;
+        int compared = 0;
+        for (int frame = 0; frame < 45; ++frame) {
+            Advance(FRAME);
+            if (!fx) continue;
+            ASSERT_EQ(fx->gameObject().children().size(), 0u) << "one object draws every part";
+            EXPECT_EQ(fx->parts[0].localScale.x, reference->transform.localScale.x) << "frame " << frame;
+            EXPECT_EQ(fx->parts[1].color.a, referenceFace->color.a) << "frame " << frame;
+            ++compared;
+        }
+        ASSERT_GT(compared, 35);
+        EXPECT_TRUE(fx->Finished());
+        EXPECT_EQ(fx->parts[0].localScale.x, fx->glowTo);
+        EXPECT_EQ(fx->parts[0].color.a, 0);
+        ASSERT_EQ(fx->parts.size(), static_cast<size_t>(fx->pieceCount) + 2) << "glow, pieces, spark";
+        for (int k = 1; k <= fx->pieceCount; ++k) {
+            const SpritePartsRenderer::Part& piece = fx->parts[static_cast<size_t>(k)];
+            EXPECT_EQ(piece.localScale.x, 0.5f);
+            EXPECT_EQ(piece.color.a, 0);
+            const float flown = std::hypot(piece.localPosition.x, piece.localPosition.y);
+            EXPECT_GE(flown, fx->reach * 0.75f - 1e-5f);
+            EXPECT_LE(flown, fx->reach * 1.15f + 1e-5f);
+        }
+        EXPECT_EQ(fx->parts.back().localScale.x, fx->sparkTo);
+        EXPECT_EQ(fx->parts.back().color.a, 0);
+    }
 }
 
 TEST_F(EffectsWorld, LightSweepsOverOccupiedCellsOnlyEveryFifteenSeconds) {

@@ -13,11 +13,6 @@
 
 namespace DrawPass {
 namespace {
-struct Item {
-    Renderer* renderer;
-    float z;
-};
-
 Affine WorldToScreen(const Camera* cam) {
     Affine a;
     const float ppu = cam ? cam->PixelsPerUnit() : 100.0f;
@@ -60,25 +55,26 @@ void DrawFrame(Graphics& g) {
     for (SpriteMask* mask : SpriteMask::All())
         if (mask->isActiveAndEnabled() && mask->sprite) ctx.maskRects.push_back(ToScreenRect(ctx.worldToScreen, mask->Bounds()));
 
-    std::vector<Item> items;
+    std::vector<DrawItem> items;
     items.reserve(Renderer::All().size());
     for (Renderer* r : Renderer::All())
-        if (r->isActiveAndEnabled() && r->color.a > 0) items.push_back({r, r->transform().position().z});
-    // Far to near; equal depth by sorting order, then creation order.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (r->isActiveAndEnabled()) r->CollectDrawItems(items);
+    // Far to near; equal depth by sorting order, then creation order, then part order.
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.z != b.z) return a.z > b.z;
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        return a.renderer->InstanceId() < b.renderer->InstanceId();
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.renderer != b.renderer) return a.renderer->InstanceId() < b.renderer->InstanceId();
+        return a.part < b.part;
     });
-    for (const Item& item : items) {
+    for (const DrawItem& item : items) {
         if (item.renderer->maskInteraction == MaskInteraction::VisibleInsideMask) {
             for (const Rect& clip : ctx.maskRects) {
                 g.SetClip(clip);
-                item.renderer->Draw(ctx);
+                item.renderer->DrawPart(ctx, item.part);
             }
             g.SetClip(std::nullopt);
         } else {
-            item.renderer->Draw(ctx);
+            item.renderer->DrawPart(ctx, item.part);
         }
     }
 

@@ -25,6 +25,12 @@ Renderer::Renderer() { InstanceList<Renderer>::Add(this, instanceSlot); }
 Renderer::~Renderer() { InstanceList<Renderer>::Remove(instanceSlot); }
 const std::vector<Renderer*>& Renderer::All() { return InstanceList<Renderer>::All(); }
 
+void Renderer::CollectDrawItems(std::vector<DrawItem>& out) {
+    if (color.a > 0) out.push_back({this, transform().position().z, sortingOrder, 0});
+}
+
+void Renderer::DrawPart(DrawContext& ctx, std::size_t) { Draw(ctx); }
+
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (!sprite) return;
     const Affine m = ctx.worldToScreen * transform().WorldMatrix();
@@ -36,6 +42,29 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
 Rect SpriteRenderer::Bounds() const {
     if (!sprite) return {};
     return WorldBounds(transform().WorldMatrix(), LocalSpriteRect(*sprite, sliced ? size : sprite->Size()));
+}
+
+Color SpritePartsRenderer::TintOf(const Part& p) const {
+    return {p.color.r * color.r, p.color.g * color.g, p.color.b * color.b, p.color.a * color.a};
+}
+
+void SpritePartsRenderer::Draw(DrawContext& ctx) {
+    for (std::size_t k = 0; k < parts.size(); ++k) DrawPart(ctx, k);
+}
+
+void SpritePartsRenderer::CollectDrawItems(std::vector<DrawItem>& out) {
+    const float z = transform().position().z;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        if (TintOf(parts[k]).a > 0) out.push_back({this, z + parts[k].localPosition.z, parts[k].sortingOrder, k});
+}
+
+void SpritePartsRenderer::DrawPart(DrawContext& ctx, std::size_t k) {
+    if (k >= parts.size() || !parts[k].sprite) return;
+    const Part& p = parts[k];
+    // The product a child object's world matrix would be, so the part lands on the same pixels.
+    const Affine world = transform().WorldMatrix() * Affine::Make(p.localPosition, p.localRotation, p.localScale);
+    SpriteDraw::Draw(ctx.graphics, *p.sprite, ctx.worldToScreen * world, LocalSpriteRect(*p.sprite, p.sprite->Size()),
+                     TintOf(p), false, 1.0f / p.sprite->pixelsPerUnit);
 }
 
 SpriteMask::SpriteMask() { InstanceList<SpriteMask>::Add(this, instanceSlot); }

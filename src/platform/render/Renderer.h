@@ -4,13 +4,24 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Slab.h"
 #include "platform/render/DrawContext.h"
 
 /// Whether a world drawable is clipped to the enabled sprite masks.
 enum class MaskInteraction { None, VisibleInsideMask };
 
+class Renderer;
+
+/// One entry of the frame's depth sort: a renderer, or one part of a renderer of several.
+struct DrawItem {
+    Renderer* renderer;
+    float z;           ///< World depth.
+    int sortingOrder;
+    std::size_t part;  ///< Which part of the renderer (0 for a renderer of one).
+};
+
 /// A drawable in world space. Drawn back to front: larger world z first (smaller z is in front),
-/// then by sortingOrder, ties in creation order.
+/// then by sortingOrder, ties in creation order (parts of one renderer in their own order).
 class Renderer : public Component {
 public:
     Renderer();
@@ -22,6 +33,11 @@ public:
 
     /// Draws through the context's world mapping.
     virtual void Draw(DrawContext& context) = 0;
+    /// Adds what it draws this frame to the depth sort: itself at its depth unless fully
+    /// transparent. A renderer of several parts adds each visible part with its own depth and order.
+    virtual void CollectDrawItems(std::vector<DrawItem>& out);
+    /// Draws one of the items it added.
+    virtual void DrawPart(DrawContext& context, std::size_t part);
 
     /// Every live renderer in creation order (owned by their objects).
     static const std::vector<Renderer*>& All();
@@ -40,6 +56,31 @@ public:
     void Draw(DrawContext& context) override;
     /// World-space bounds (axis-aligned) of the drawn sprite.
     Rect Bounds() const;
+};
+
+/// Draws several sprites placed relative to its object, each as its own item of the depth sort:
+/// a part sits among the other renderers exactly where a child object at its local placement
+/// with a SpriteRenderer of its sorting order would, without the objects. Parts of equal depth
+/// and order are drawn in list order; the renderer's colour tints every part.
+class SpritePartsRenderer : public Renderer {
+public:
+    struct Part {
+        SpritePtr sprite;               ///< Nothing is drawn without one.
+        Vec3 localPosition;             ///< Relative to the object; z adds to its depth.
+        float localRotation = 0;        ///< Degrees about z.
+        Vec3 localScale = Vec3::One();
+        Color color = Color::White();   ///< Times the renderer's colour; alpha fades.
+        int sortingOrder = 0;
+    };
+    SlabVector<Part> parts;
+
+    /// Every part in list order (the frame's draw pass sorts them with the other renderers instead).
+    void Draw(DrawContext& context) override;
+    void CollectDrawItems(std::vector<DrawItem>& out) override;
+    void DrawPart(DrawContext& context, std::size_t part) override;
+
+private:
+    Color TintOf(const Part& part) const;
 };
 
 /// Drawables with VisibleInsideMask show only inside the bounds of enabled masks.

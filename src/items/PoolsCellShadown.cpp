@@ -43,7 +43,7 @@ void PoolsCellShadown::PoolObjectAfter(CellShadown* obj, float time) {
         PoolObject(obj, false);
         return;
     }
-    CallLater(time, this, obj, [](PoolsCellShadown* pool, CellShadown* shadow) { pool->PoolObject(shadow, true); });
+    CallAfter(time, this, obj, [](PoolsCellShadown* pool, CellShadown* shadow) { pool->PoolObject(shadow, true); });
 }
 
 void PoolsCellShadown::PoolObject(CellShadown* obj, bool isDestroy) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "board/Data.h"
 #include "items/BlockEndGame.h"
@@ -69,8 +70,7 @@ void Cell::Effect(Color color, int index) {
 }
 
 void Cell::EatEffect(int idSprite, int delta, int, int, bool) {
-    Ref<Cell> self(this);
-    auto burst = [self, idSprite] {
+    auto burst = [self = Ref<Cell>(this), idSprite] {
         Pools* pools = Pools::instance;
         if (!self || !pools) return;
         GameObject* effect = pools->GetObjectForType(std::to_string(idSprite));
@@ -83,7 +83,7 @@ void Cell::EatEffect(int idSprite, int delta, int, int, bool) {
     if (wait == 0)
         burst();
     else
-        TweenEngine::DelayedCall(wait, burst);
+        TweenEngine::DelayedCall(wait, std::move(burst));
 }
 
 void Cell::Clear(float delta) {
@@ -133,8 +133,7 @@ void Cell::SetSpriteMask(bool isActive, float time) {
         if (spriteMask) spriteMask->SetEnabled(isActive);
         return;
     }
-    Ref<Cell> self(this);
-    TweenEngine::DelayedCall(time, [self, isActive] {
+    TweenEngine::DelayedCall(time, [self = Ref<Cell>(this), isActive] {
         if (self && self->spriteMask) self->spriteMask->SetEnabled(isActive);
     });
 }

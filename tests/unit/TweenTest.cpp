@@ -468,6 +468,42 @@ TEST_F(TweenTest, KillAllWithCompleteEndsEveryTweenFirst) {
     EXPECT_EQ(TweenEngine::TotalActive(), 1);
 }
 
+TEST_F(TweenTest, DelayedCallsDueInOneFrameFireInTheOrderTheyWereMade) {
+    std::vector<std::string> log;
+    auto note = [&log](const char* name) { return [&log, name] { log.push_back(name); }; };
+    float x = 0;
+    // Made in different frames, all due in frame 30; a tween's completion sits between them.
+    TweenEngine::DelayedCall(0.5f, note("a"));
+    TweenPtr killed = TweenEngine::DelayedCall(0.5f, note("killed"));
+    Linear(x, 1, 0.5f)->SetUpdate(true)->OnComplete(note("tween"));
+    TweenEngine::DelayedCall(0.5f, note("scaled"), false);  // scaled time runs at half speed below
+    Frames(6, 0.5f);
+    TweenPtr c;
+    TweenEngine::DelayedCall(0.4f, [&] {
+        log.push_back("b");
+        c->Kill();  // due in this same frame, after this one: it must not fire
+        TweenEngine::DelayedCall(0, note("made by b"));
+    });
+    c = TweenEngine::DelayedCall(0.4f, note("c"));
+    TweenPtr completed = TweenEngine::DelayedCall(0.4f, note("completed"));
+    killed->Kill();
+    Frames(23, 0.5f);
+    completed->Complete();
+    completed->Complete();
+    EXPECT_EQ(log, (std::vector<std::string>{"completed"}));
+    Frames(1, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"completed", "a", "tween", "b"}));
+    Frames(1, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"completed", "a", "tween", "b", "made by b"}));
+    Frames(28, 0.5f);
+    EXPECT_EQ(log.size(), 5u) << "the scaled call waits for 0.5 s of scaled time";
+    Frames(2, 0.5f);
+    EXPECT_EQ(log.back(), "scaled");
+    EXPECT_FALSE(killed->IsActive());
+    EXPECT_FALSE(c->IsActive());
+    EXPECT_EQ(TweenEngine::TotalActive(), 0);
+}
+
 TEST_F(TweenTest, ATweenWhoseTargetWasDestroyedDoesNothing) {
     struct Probe {
         int writes = 0;
@@ -629,4 +665,14 @@ TEST_F(TweenTest, TheMidLoopShortcutWritesExactlyWhatTheFullStepWrites) {
         EXPECT_EQ(completions[0], completions[1]);
         TweenEngine::Clear();
     }
+    // A delayed call starts without the full step as well; it must fire in the same frame.
+    int fired[2] = {0, 0};
+    TweenPtr plain = TweenEngine::DelayedCall(0.3f, [&fired] { ++fired[0]; });
+    TweenPtr full = TweenEngine::DelayedCall(0.3f, [&fired] { ++fired[1]; })->OnUpdate([] {});
+    for (int f = 0; f < 40; ++f) {
+        TweenEngine::Step(DT, f % 5 == 2 ? DT * 3 : DT);
+        ASSERT_EQ(fired[0], fired[1]) << "frame " << f;
+        ASSERT_EQ(plain->Elapsed(), full->Elapsed()) << "frame " << f;
+    }
+    EXPECT_EQ(fired[0], 1);
 }

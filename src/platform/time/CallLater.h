@@ -6,9 +6,7 @@
 /// delayed hand-back of pools and effects, safe against either being destroyed meanwhile.
 template <class Self, class Item, class Fn>
 TweenPtr CallLater(float seconds, Self* self, Item* item, Fn fn) {
-    Ref<Self> owner(self);
-    Ref<Item> target(item);
-    return TweenEngine::DelayedCall(seconds, [owner, target, fn] {
+    return TweenEngine::DelayedCall(seconds, [owner = Ref<Self>(self), target = Ref<Item>(item), fn] {
         if (owner && target) fn(owner.Get(), target.Get());
     });
 }

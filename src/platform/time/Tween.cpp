@@ -210,10 +210,22 @@ void Tween::Advance(double seconds) {
 }
 
 bool Tween::Glide(double seconds) {
-    if (!started || isSequence || onUpdate) return false;
+    if (isSequence || onUpdate) return false;
     const double p = position + seconds;
     // Reaching the end (or anything MoveValue would clamp) takes the full path.
     if (!(p >= 0) || Total() - p <= EPSILON) return false;
+    if (!started) {
+        // Still in its delay, or a start that reads nothing and calls nothing (a delayed call):
+        // the clock moves as MoveValue moves it on a first step.
+        if (p + EPSILON >= delay) {
+            if (writes != Writes::Nothing || onStart) return false;
+            started = true;
+            completeFired = false;
+        }
+        position = p;
+        ++moves;
+        return true;
+    }
     if (p == position) return true;
     position = p;
     ++moves;
@@ -536,7 +548,7 @@ TweenPtr Tween::MakeShake(Transform& transform, float seconds, float strength, i
     return tween;
 }
 
-TweenPtr Tween::MakeWait(float seconds, Callback fn, bool realTime) {
+TweenPtr Tween::MakeWait(float seconds, Callback&& fn, bool realTime) {
     auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
     tween->duration = std::max(0.0f, seconds);
     tween->ease = Ease::Linear;

@@ -138,7 +138,7 @@ protected:
     static TweenPtr MakeShake(Transform& transform, float seconds, float strength, int vibrato, float randomness,
                               bool fadeOut);
     /// A tween that only waits `seconds`, then calls `fn` as its OnComplete; unregistered.
-    static TweenPtr MakeWait(float seconds, Callback fn, bool realTime);
+    static TweenPtr MakeWait(float seconds, Callback&& fn, bool realTime);
 
     /// Loops played: -1 forever; a zero-duration tween plays once.
     int EffectiveLoops() const;
@@ -150,9 +150,10 @@ protected:
     bool TargetLost() const;
     /// Steps a top-level tween by `seconds` of its time kind.
     void Advance(double seconds);
-    /// The common step of a started tween in mid-loop with no per-step callback: moves the clock
-    /// and writes the value exactly as GoTo would, without its bookkeeping for starts, ends and
-    /// callbacks. False when the step needs the full path.
+    /// The common step of a tween in mid-loop, or still in its delay, or starting with nothing to
+    /// read or call, with no per-step callback: moves the clock and writes the value exactly as
+    /// GoTo would, without its bookkeeping for starts, ends and callbacks. False when the step
+    /// needs the full path.
     bool Glide(double seconds);
     /// Moves this tween's clock to `seconds` (delay included), writing values and firing callbacks.
     void GoTo(double seconds);

@@ -70,12 +70,12 @@ void TweenEngine::Compact() {
     --s.depth;
 }
 
-TweenPtr TweenEngine::Adopt(TweenPtr tween) {
+TweenPtr TweenEngine::Adopt(TweenPtr&& tween) {
     EngineState& s = State();
     tween->engineSlot = s.owners.size();
     s.owners.push_back(tween);
     s.tweens.push_back(tween.get());
-    return tween;
+    return std::move(tween);
 }
 
 void TweenEngine::Step(float scaledDelta, float unscaledDelta) {
@@ -131,7 +131,7 @@ TweenPtr TweenEngine::DelayedCall(float delay, Callback fn, bool ignoreTimeScale
 
 SequencePtr TweenEngine::NewSequence() {
     auto sequence = std::allocate_shared<Sequence>(SlabAllocator<Sequence>(), Tween::Private{});
-    Adopt(sequence);
+    Adopt(TweenPtr(sequence));
     return sequence;
 }
 

@@ -75,7 +75,7 @@ private:
     };
 
     /// Registers a new top-level tween.
-    static TweenPtr Adopt(TweenPtr tween);
+    static TweenPtr Adopt(TweenPtr&& tween);
     /// Releases the functions of tweens that ended and removes ended and nested tweens from the
     /// top-level list.
     static void Compact();

@@ -17,33 +17,28 @@ constexpr double EPSILON = 1e-6;
 /// Depth of the pieces and of the spark in front of the glow, and their sorting orders.
 constexpr float PIECE_Z = -0.01f, SPARK_Z = -0.02f;
 constexpr int GLOW_ORDER = 0, PIECE_ORDER = 1, SPARK_ORDER = 2;
+/// The pieces fade over the last 60 % of their flight.
+constexpr float FADE_WAIT = 0.4f, FADE_LENGTH = 0.6f;
 
-/// A stretch of the burst's timeline and its ease.
-struct Motion {
-    double delay, seconds;
-    Ease ease;
-    Motion(float length, Ease e, float wait = 0) : delay(std::max(0.0f, wait)), seconds(std::max(0.0f, length)), ease(e) {}
-    double Total() const { return delay + seconds; }
-};
+/// Seconds of a stretch of the timeline, as a tween takes them (never negative).
+double Seconds(float s) { return std::max(0.0f, s); }
 
-/// Eased progress of `m` at `elapsed` seconds: what a tween of the same delay, length and ease,
-/// made with the burst, would have reached (0 before its delay ends, exactly 1 at its end).
-double Eased(const Motion& m, double elapsed) {
-    const double total = m.Total();
+/// How far (0..1) a stretch of `length` seconds after `wait` has come at `elapsed` seconds: what
+/// a tween of that delay and length, made with the burst, would have reached (0 until its delay
+/// ends, exactly 1 from its end on).
+float Progress(float wait, float length, double elapsed) {
+    const double delay = Seconds(wait), seconds = Seconds(length), total = delay + seconds;
     double p = std::min(elapsed, total);
     if (total - p <= EPSILON) p = total;
-    if (p + EPSILON < m.delay) return 0;
-    double progress = 1;
-    if (m.seconds > 0) {
-        double cycles = std::max(p - m.delay, 0.0) / m.seconds;
-        if (cycles < 0.5) {
-            if (cycles * m.seconds <= EPSILON) cycles = 0;
-        } else if (cycles < 1.5 && std::fabs(cycles - 1) * m.seconds <= EPSILON) {
-            cycles = 1;
-        }
-        progress = std::min(cycles, 1.0);
+    if (p + EPSILON < delay) return 0;
+    if (seconds <= 0) return 1;
+    double cycles = std::max(p - delay, 0.0) / seconds;
+    if (cycles < 0.5) {
+        if (cycles * seconds <= EPSILON) cycles = 0;
+    } else if (cycles < 1.5 && std::fabs(cycles - 1) * seconds <= EPSILON) {
+        cycles = 1;
     }
-    return Evaluate(m.ease, static_cast<float>(progress));
+    return static_cast<float>(std::min(cycles, 1.0));
 }
 
 /// `from` at 0, `to` at 1 (exactly, bit for bit), in between along `eased`.
@@ -63,13 +58,16 @@ void BurstEffect::Awake() {
         const float angle = (static_cast<float>(k) + Random::Range(-0.3f, 0.3f)) * 2 * Mathf::PI / static_cast<float>(n);
         const float distance = reach * Random::Range(0.75f, 1.15f);
         const Vec3 start{0, 0, PIECE_Z};
-        const Vec3 end = start + Vec3{std::cos(angle) * distance, std::sin(angle) * distance, 0};
+        const Vec3 target = start + Vec3{std::cos(angle) * distance, std::sin(angle) * distance, 0};
         const float turn = Random::Range(0.0f, 360.0f);
-        flights.push_back({start, end, turn, turn + Random::Range(-240.0f, 240.0f)});
+        flights.push_back({start.xy(), target.xy(), turn, turn + Random::Range(-240.0f, 240.0f)});
         parts.push_back({pieceSprite, start, turn, Vec3::One(), Color::White(), PIECE_ORDER});
     }
     if (sparkSprite) parts.push_back({sparkSprite, {0, 0, SPARK_Z}, 0, Vec3::One() * sparkFrom, Color::White(), SPARK_ORDER});
-    Pose();
+    // The parts stand at their start values until the clock starts; it stops once all have ended.
+    endSeconds = std::max({Seconds(glowSeconds), Seconds(pieceSeconds),
+                    Seconds(pieceSeconds * FADE_WAIT) + Seconds(pieceSeconds * FADE_LENGTH),
+                    sparkSprite ? Seconds(sparkSeconds) : 0.0});
     // Tweens made now would take their first step with the engine's next one: so does the burst.
     TweenEngine::DelayedCall(0, [this] { Begin(); }, false)->SetTarget(this);
 }
@@ -87,31 +85,29 @@ void BurstEffect::Update() {
 }
 
 void BurstEffect::Pose() {
-    const Motion glowGrow(glowSeconds, Ease::OutQuad), glowFade(glowSeconds, Ease::InQuad);
-    const Motion fly(pieceSeconds, Ease::OutCubic), turn(pieceSeconds, Ease::OutQuad);
-    const Motion shrink(pieceSeconds, Ease::InQuad), fade(pieceSeconds * 0.6f, Ease::OutQuad, pieceSeconds * 0.4f);
-    const Motion sparkShrink(sparkSeconds, Ease::InQuad), sparkFade(sparkSeconds, Ease::OutQuad);
-
+    const float glowAt = Progress(0, glowSeconds, elapsed);
     Part& glow = parts[0];
-    glow.localScale = Vec3::One() * Mix(glowFrom, glowTo, Eased(glowGrow, elapsed));
-    glow.color.a = Mix(1, 0, Eased(glowFade, elapsed));
+    glow.localScale = Vec3::One() * Mix(glowFrom, glowTo, Evaluate(Ease::OutQuad, glowAt));
+    glow.color.a = Mix(1, 0, Evaluate(Ease::InQuad, glowAt));
 
-    const double flown = Eased(fly, elapsed), turned = Eased(turn, elapsed);
-    const float scale = Mix(1, 0.5f, Eased(shrink, elapsed)), alpha = Mix(1, 0, Eased(fade, elapsed));
+    const float pieceAt = Progress(0, pieceSeconds, elapsed);
+    const double flown = Evaluate(Ease::OutCubic, pieceAt), turned = Evaluate(Ease::OutQuad, pieceAt);
+    const float scale = Mix(1, 0.5f, Evaluate(Ease::InQuad, pieceAt));
+    const float alpha = Mix(1, 0, Evaluate(Ease::OutQuad, Progress(pieceSeconds * FADE_WAIT, pieceSeconds * FADE_LENGTH, elapsed)));
     for (size_t k = 0; k < flights.size(); ++k) {
         const Flight& f = flights[k];
         Part& piece = parts[k + 1];
-        piece.localPosition = {Mix(f.from.x, f.to.x, flown), Mix(f.from.y, f.to.y, flown), Mix(f.from.z, f.to.z, flown)};
+        piece.localPosition.x = Mix(f.from.x, f.to.x, flown);
+        piece.localPosition.y = Mix(f.from.y, f.to.y, flown);
         piece.localRotation = Mix(f.turnFrom, f.turnTo, turned);
-        piece.localScale = Vec3::One() * scale;
+        piece.localScale = {scale, scale, scale};
         piece.color.a = alpha;
     }
-    double longest = std::max({glowGrow.Total(), fly.Total(), fade.Total()});
     if (sparkSprite) {
+        const float sparkAt = Progress(0, sparkSeconds, elapsed);
         Part& spark = parts.back();
-        spark.localScale = Vec3::One() * Mix(sparkFrom, sparkTo, Eased(sparkShrink, elapsed));
-        spark.color.a = Mix(1, 0, Eased(sparkFade, elapsed));
-        longest = std::max(longest, sparkShrink.Total());
+        spark.localScale = Vec3::One() * Mix(sparkFrom, sparkTo, Evaluate(Ease::InQuad, sparkAt));
+        spark.color.a = Mix(1, 0, Evaluate(Ease::OutQuad, sparkAt));
     }
-    finished = longest - std::min(elapsed, longest) <= EPSILON;
+    finished = endSeconds - std::min(elapsed, endSeconds) <= EPSILON;
 }

@@ -33,13 +33,14 @@ public:
     bool Finished() const { return finished; }
 
 private:
-    /// Where a piece flies and how far it turns.
+    /// Where a piece flies (its depth stays) and how far it turns.
     struct Flight {
-        Vec3 from, to;
+        Vec2 from, to;
         float turnFrom, turnTo;
     };
     SlabVector<Flight> flights;
     double elapsed = 0;
+    double endSeconds = 0;  ///< Seconds at which every part has reached its end.
     bool running = false;
     bool finished = false;
 

@@ -105,13 +105,14 @@ void MakeBoard(Transform* board) {
 }
 
 /// The break effect of a cleared cell of colour `id`: a glow that swells and fades, shards
-/// flying out and a spark.
+/// flying out and a spark. Its sprites are looked up once, with the template.
 Prefab BreakEffect(size_t id) {
-    return Prefab{std::to_string(id), [id](GameObject& o) {
+    return Prefab{std::to_string(id), [glow = Sprites::Get(Named("burst_", id)), shard = Sprites::Get(Named("shard_", id)),
+                                       spark = Sprites::Get("spark")](GameObject& o) {
                       auto* fx = o.AddComponent<BurstEffect>();
-                      fx->glowSprite = Sprites::Get(Named("burst_", id));
-                      fx->pieceSprite = Sprites::Get(Named("shard_", id));
-                      fx->sparkSprite = Sprites::Get("spark");
+                      fx->glowSprite = glow;
+                      fx->pieceSprite = shard;
+                      fx->sparkSprite = spark;
                       fx->glowFrom = 0.35f;
                       fx->glowTo = 1.0f;
                   }};
@@ -119,10 +120,10 @@ Prefab BreakEffect(size_t id) {
 
 /// A bomb's explosion: a big flash and sparks.
 Prefab Explosive() {
-    return Prefab{"Explosive", [](GameObject& o) {
+    return Prefab{"Explosive", [flash = Sprites::Get("explosion"), spark = Sprites::Get("spark")](GameObject& o) {
                       auto* fx = o.AddComponent<BurstEffect>();
-                      fx->glowSprite = Sprites::Get("explosion");
-                      fx->pieceSprite = Sprites::Get("spark");
+                      fx->glowSprite = flash;
+                      fx->pieceSprite = spark;
                       fx->pieceCount = 10;
                       fx->glowFrom = 0.3f;
                       fx->glowTo = 1.3f;

@@ -182,6 +182,10 @@ TEST_F(EffectsWorld, BreakEffectMovesAsTweensMadeWithItWouldAndEndsAtItsEndValue
         EXPECT_EQ(fx->parts.back().localScale.x, fx->sparkTo);
         EXPECT_EQ(fx->parts.back().color.a, 0);
     }
+    // Made and destroyed in one step, so it is gone before its clock would start: the start finds
+    // nothing to run on (ASan would report a freed burst).
+    TweenEngine::DelayedCall(0.02f, [] { Destroy(Pools::instance->GetObjectForType("4")); });
+    Advance(FRAME * 4);
 }
 
 TEST_F(EffectsWorld, LightSweepsOverOccupiedCellsOnlyEveryFifteenSeconds) {

@@ -74,7 +74,9 @@ void AnimationState::ClearTrack(int track) {
 }
 
 void AnimationState::ClearTracks() {
-    for (int i = 0; i < MAX_TRACKS; ++i) ClearTrack(i);
+    // Queued entries wait only behind a current one.
+    for (int i = 0; i < MAX_TRACKS; ++i)
+        if (tracks[static_cast<size_t>(i)].current) ClearTrack(i);
 }
 
 TrackEntry* AnimationState::GetCurrent(int track) const {

@@ -37,6 +37,12 @@ public:
     void ClearTracks();
     /// The entry playing on `track`, or nullptr.
     TrackEntry* GetCurrent(int track) const;
+    /// No track plays (nor, then, waits for) an entry.
+    bool Idle() const {
+        for (const Track& t : tracks)
+            if (t.current) return false;
+        return true;
+    }
 
     /// Advances every track by `delta` seconds × timeScale × the entry's timeScale, firing
     /// Complete and End and starting queued entries (leftover time carries over). Negative or

@@ -57,7 +57,7 @@ public:
     /// Once its tracks are cleared (as disabling does unless the state is kept) it holds only
     /// data, bones and handles: its freeing may wait. Entries still on a track keep handlers
     /// whose captures are freed with them, so such a rig is destroyed at once.
-    bool ReclaimLater() const override;
+    bool ReclaimLater() const override { return animState.Idle(); }
 
 protected:
     /// `ui`: X/Y drive RectTransform.anchoredPosition and colour goes to Graphic first.

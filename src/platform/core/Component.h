@@ -62,6 +62,7 @@ private:
     bool started = false;
     bool enableNotified = false;  ///< OnEnable has been sent and not yet matched by OnDisable.
     bool destroyMarked = false;   ///< Destroy was called on this component: no more Update.
+    bool timersSet = false;       ///< It has called Invoke/InvokeRepeating: the timer list may name it.
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
     size_t worldSlot = NO_SLOT;   ///< Index in the world's component list, for O(1) removal.
     size_t updateSlot = NO_SLOT;  ///< Index in the world's update list; NO_SLOT once known to have no Update.

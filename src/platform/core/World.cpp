@@ -78,10 +78,11 @@ void World::Deactivate(Component* c) {
 
 void World::EndBuild() {
     if (--buildDepth > 0) return;
-    std::vector<Ref<Component>> waiting = TakeQueue(pendingAwake);
-    for (auto& ref : waiting)
-        if (Component* c = ref.Get(); c && c->gameObject().activeInHierarchy()) Activate(c);
-    ReturnQueue(waiting);
+    const size_t from = awakeFrom;
+    // By index: activation may append (and reallocate) for builds it opens itself.
+    for (size_t i = from; i < pendingAwake.size(); ++i)
+        if (Component* c = pendingAwake[i].Get(); c && c->gameObject().activeInHierarchy()) Activate(c);
+    if (pendingAwake.size() > from) pendingAwake.erase(pendingAwake.begin() + static_cast<std::ptrdiff_t>(from), pendingAwake.end());
 }
 
 std::vector<Ref<Component>> World::TakeQueue(std::vector<Ref<Component>>& queue) {
@@ -129,11 +130,13 @@ void World::RunUpdates() {
 }
 
 void World::AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat) {
+    owner->timersSet = true;
     timers.push_back(Timer{Ref<Component>(owner), owner, std::move(fn), Time::time() + delay,
                            period, repeat, false});
 }
 
 void World::CancelTimers(const Component* owner) {
+    if (!owner->timersSet) return;  // most components never set one: no walk when they go
     for (auto& t : timers)
         if (t.ownerKey == owner) t.cancelled = true;
 }

@@ -53,7 +53,9 @@ public:
 
     /// While a build scope is open, Awake/OnEnable of new components wait until it closes, so a
     /// template or scene builder can set fields before Awake sees them.
-    void BeginBuild() { ++buildDepth; }
+    void BeginBuild() {
+        if (buildDepth++ == 0) awakeFrom = pendingAwake.size();
+    }
     void EndBuild();
 
     void Register(Component* component);
@@ -117,6 +119,10 @@ private:
     size_t reclaimed = 0;                           ///< Leading entries of `retired` already freed.
     double timerNow = 0;
     int buildDepth = 0;
+    /// Where the outermost open build's components start in pendingAwake. A build opened while
+    /// an earlier one's components are activated (an Awake that instantiates) works through its
+    /// own tail of the list, then hands the rest back to the earlier one.
+    size_t awakeFrom = 0;
 };
 
 /// Defers Awake of components created inside it until it ends (see World::BeginBuild).

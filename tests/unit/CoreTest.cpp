@@ -339,6 +339,53 @@ TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterF
     EXPECT_EQ(events, (std::vector<std::string>{"late.Destroyed"}));
 }
 
+TEST_F(CoreTest, ChildrenKeepTheirOrderWhicheverEndTheyLeaveFrom) {
+    GameObject* parent = GameObject::Create("parent");
+    std::vector<std::string> model;
+    int made = 0;
+    auto make = [&](int count) {
+        for (int k = 0; k < count; ++k) model.push_back(GameObject::Create(std::to_string(made++), parent)->name);
+    };
+    auto leave = [&](const std::string& name, bool destroy) {
+        GameObject* child = parent->Find(name);
+        ASSERT_NE(child, nullptr) << name;
+        if (destroy) {
+            Destroy(child);
+        } else {
+            child->SetParent(nullptr);
+        }
+        std::erase(model, name);
+    };
+    auto check = [&](const char* step) {
+        std::vector<std::string> names;
+        for (const auto& child : parent->children()) names.push_back(child->name);
+        EXPECT_EQ(names, model) << step;
+        ASSERT_EQ(parent->transform.childCount(), static_cast<int>(model.size())) << step;
+        for (size_t i = 0; i < model.size(); ++i)
+            EXPECT_EQ(parent->transform.GetChild(static_cast<int>(i))->gameObject.name, model[i]) << step;
+    };
+    make(40);
+    const std::vector<std::string> oldestFirst(model.begin(), model.begin() + 25);
+    for (const auto& name : oldestFirst) leave(name, true);
+    Frame();
+    check("a wave leaving oldest first");
+    make(5);
+    leave(model[model.size() / 2], false);
+    leave(model[1], false);
+    leave(model[model.size() - 2], true);
+    Frame();
+    check("single ones from either side");
+    const std::vector<std::string> newestFirst(model.rbegin(), model.rbegin() + 6);
+    for (const auto& name : newestFirst) leave(name, true);
+    Frame();
+    check("a wave leaving newest first");
+    for (const auto& name : std::vector<std::string>(model)) leave(name, true);
+    Frame();
+    check("all of them");
+    make(3);
+    check("made again");
+}
+
 TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {
     const std::size_t baseUse = Slab::BlocksInUse();
     std::vector<unsigned char*> small;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ChildList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
@@ -15,9 +16,10 @@
 class Scene;
 
 namespace detail {
-/// Takes `object` out of an owning list of objects, keeping the order of the rest; nullptr when
-/// absent. Searched from both ends at once: what leaves a list is mostly what was made last, or
-/// the oldest of a wave (a pool destroys what it handed out, first to last).
+/// Takes `object` out of an owning list of objects (children or a scene's roots), keeping the
+/// order of the rest; nullptr when absent. Searched from both ends at once: what leaves a list
+/// is mostly what was made last, or the oldest of a wave (a pool destroys what it handed out,
+/// first to last).
 template <class List>
 std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
     for (size_t lo = 0, hi = list.size(); lo < hi;) {
@@ -26,9 +28,13 @@ std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
             at = lo++;
             if (list[at].get() != object) continue;
         }
-        std::unique_ptr<GameObject> owned = std::move(list[at]);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-        return owned;
+        if constexpr (requires { list.TakeAt(at); }) {
+            return list.TakeAt(at);
+        } else {
+            std::unique_ptr<GameObject> owned = std::move(list[at]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+            return owned;
+        }
     }
     return nullptr;
 }
@@ -57,7 +63,7 @@ public:
     bool HasTagPart(std::string_view part) const { return tag.find(part) != std::string::npos; }
 
     GameObject* parent() const { return parentObject; }
-    const SlabVector<std::unique_ptr<GameObject>>& children() const { return childObjects; }
+    const ChildList& children() const { return childObjects; }
     /// Moves this object under `newParent` (nullptr: its scene's root).
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     /// A direct child by name, or a descendant by "a/b/c" path; nullptr if absent.
@@ -121,7 +127,7 @@ private:
     GameObject* parentObject = nullptr;
     Scene* ownerScene = nullptr;  ///< Set on roots only.
     SlabVector<std::unique_ptr<Component>> components;
-    SlabVector<std::unique_ptr<GameObject>> childObjects;
+    ChildList childObjects;
 };
 
 /// Marks an object (and its children) for destruction at the end of this frame.

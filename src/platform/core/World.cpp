@@ -180,6 +180,8 @@ void World::MarkForDestroy(Component* component) {
 void World::FlushDestroyed() {
     Reclaim(RECLAIM_PER_FRAME);  // what retired in earlier frames
     while (!destroyObjects.empty() || !destroyComponents.empty()) {
+        // Worked through from a list of its own (what they destroy queues anew), which then
+        // goes back with its room, so marking a wave each frame does not grow the list again.
         std::vector<Ref<Component>> comps;
         comps.swap(destroyComponents);
         for (auto& ref : comps) {
@@ -188,6 +190,8 @@ void World::FlushDestroyed() {
             Deactivate(c);
             RetireComponent(c->gameObject().DetachComponent(c));
         }
+        comps.clear();
+        if (destroyComponents.empty()) destroyComponents.swap(comps);
         std::vector<Ref<GameObject>> objects;
         objects.swap(destroyObjects);
         for (auto& ref : objects) {
@@ -202,6 +206,8 @@ void World::FlushDestroyed() {
             }
             if (owned) RetireTree(std::move(owned));
         }
+        objects.clear();
+        if (destroyObjects.empty()) destroyObjects.swap(objects);
     }
     Compact(false);
 }

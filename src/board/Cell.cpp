@@ -83,7 +83,7 @@ void Cell::EatEffect(int idSprite, int delta, int, int, bool) {
     if (wait == 0)
         burst();
     else
-        TweenEngine::DelayedCall(wait, std::move(burst));
+        TweenEngine::CallAfter(wait, std::move(burst));
 }
 
 void Cell::Clear(float delta) {
@@ -133,7 +133,7 @@ void Cell::SetSpriteMask(bool isActive, float time) {
         if (spriteMask) spriteMask->SetEnabled(isActive);
         return;
     }
-    TweenEngine::DelayedCall(time, [self = Ref<Cell>(this), isActive] {
+    TweenEngine::CallAfter(time, [self = Ref<Cell>(this), isActive] {
         if (self && self->spriteMask) self->spriteMask->SetEnabled(isActive);
     });
 }

@@ -70,9 +70,7 @@ void Cells::SetTransformsCells() {
 
 bool Cells::IsBuilt() const { return !cells.empty() && cells[0][0].IsAlive(); }
 
-bool Cells::InRange(int i, int j, const char* caller) const {
-    const int n = static_cast<int>(cells.size());
-    if (i >= 0 && j >= 0 && i < n && j < n) return true;
+bool Cells::OffBoard(int i, int j, const char* caller) const {
     Log::Error(std::string("Cells::") + caller + ": cell (" + std::to_string(i) + ", " + std::to_string(j) +
                ") is not on the board");
     return false;

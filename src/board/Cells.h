@@ -162,7 +162,12 @@ public:
 
 private:
     /// (i, j) lies on the board; logs `caller` otherwise.
-    bool InRange(int i, int j, const char* caller) const;
+    bool InRange(int i, int j, const char* caller) const {
+        const int n = static_cast<int>(cells.size());
+        return (i >= 0 && j >= 0 && i < n && j < n) || OffBoard(i, j, caller);
+    }
+    /// Logs that (i, j) is not on the board, for `caller`; false.
+    bool OffBoard(int i, int j, const char* caller) const;
     /// The distinct rows and the distinct columns of `matrix`, each in order of first
     /// appearance; points off the board are logged with `caller` and left out.
     void DistinctLines(const std::vector<BPoint>& matrix, const char* caller, std::vector<int>& rows,

@@ -1,5 +1,6 @@
 // Line clearing and scoring: the lines a placement completes, their points, the label and praise,
 // the clear that ripples out from the placed piece, and the whole-board and single-cell clears.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,6 +29,16 @@ namespace {
 bool Occupied(const Cell& cell) { return cell.Status() != Cell::EMPTY; }
 /// Tutorial steps are 0 … 3; points count only after them.
 bool TutorialOver() { return Data::countHelp > 3; }
+/// Calls act(item) for each live item of `list` standing on cell (i, j), over a copy of the list:
+/// an item acted on with no delay leaves the list at once. Most cells have none: no copy then.
+template <class T, class Act>
+void ForItemsOn(const std::vector<Ref<T>>& list, int i, int j, Act act) {
+    auto on = [i, j](const Ref<T>& item) { return item && item->CheckVisible(i, j); };
+    if (std::none_of(list.begin(), list.end(), on)) return;
+    const std::vector<Ref<T>> copy = list;
+    for (const Ref<T>& item : copy)
+        if (on(item)) act(item.Get());
+}
 }  // namespace
 
 int Cells::LineBonus(int row) {
@@ -149,24 +160,14 @@ void Cells::SetActiveEffect(int idSprite, int i, int j, int delta) {
             shadow->SetTranform(1, cell->transform().position(), delta);
         }
     cell->SetSpriteMask(false, wait);
-    // Copies: firing or removing an item with no delay takes it out of its list at once.
-    if (PoolsRocket* rockets = PoolsRocket::instance) {
-        const std::vector<Ref<Rocket>> onBoard = rockets->pooledObjects;
-        for (const Ref<Rocket>& rocket : onBoard)
-            if (rocket && rocket->CheckVisible(i, j)) rocket->SetInvisible(delta);
-    }
+    if (PoolsRocket* rockets = PoolsRocket::instance)
+        ForItemsOn(rockets->pooledObjects, i, j, [delta](Rocket* rocket) { rocket->SetInvisible(delta); });
     if (Data::idTypeGame == 11)
-        if (PoolsBomb* bombs = PoolsBomb::instance) {
-            const std::vector<Ref<Bomb>> live = bombs->listBomb;
-            for (const Ref<Bomb>& bomb : live)
-                if (bomb && bomb->CheckVisible(i, j)) bombs->PoolObject(bomb.Get(), wait);
-        }
+        if (PoolsBomb* bombs = PoolsBomb::instance)
+            ForItemsOn(bombs->listBomb, i, j, [bombs, wait](Bomb* bomb) { bombs->PoolObject(bomb, wait); });
     if (Data::idTypeGame == 9)
-        if (PoolAddTime* bonuses = PoolAddTime::instance) {
-            const std::vector<Ref<TimeAdd>> live = bonuses->listAddTime;
-            for (const Ref<TimeAdd>& bonus : live)
-                if (bonus && bonus->CheckVisible(i, j)) bonuses->PoolObject(bonus.Get(), wait);
-        }
+        if (PoolAddTime* bonuses = PoolAddTime::instance)
+            ForItemsOn(bonuses->listAddTime, i, j, [bonuses, wait](TimeAdd* bonus) { bonuses->PoolObject(bonus, wait); });
 }
 
 bool Cells::EatCells() {

@@ -1,6 +1,7 @@
 #include "items/PoolsCellShadown.h"
 
 #include <algorithm>
+#include <string>
 
 #include "items/CellShadown.h"
 #include "platform/core/GameObject.h"
@@ -29,7 +30,8 @@ CellShadown* PoolsCellShadown::GetObjectForType(const std::string& objectType, b
         shadow->gameObject().SetActive(true);
     } else {
         if (onlyPooled) return nullptr;
-        shadow = InstantiateComponent<CellShadown>(objectPrefab, nullptr, "PoolsCellShadown");
+        static const std::string who = "PoolsCellShadown";  // made once: too long for a string's inside room
+        shadow = InstantiateComponent<CellShadown>(objectPrefab, nullptr, who);
         if (!shadow) return nullptr;
     }
     if (isParent) shadow->gameObject().SetParent(&gameObject());
@@ -43,7 +45,7 @@ void PoolsCellShadown::PoolObjectAfter(CellShadown* obj, float time) {
         PoolObject(obj, false);
         return;
     }
-    CallLater(time, this, obj, [](PoolsCellShadown* pool, CellShadown* shadow) { pool->PoolObject(shadow, true); });
+    CallAfter(time, this, obj, [](PoolsCellShadown* pool, CellShadown* shadow) { pool->PoolObject(shadow, true); });
 }
 
 void PoolsCellShadown::PoolObject(CellShadown* obj, bool isDestroy) {

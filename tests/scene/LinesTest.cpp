@@ -246,6 +246,28 @@ TEST_P(LinesRipple, ClearedCellIsFreeAtOnceAndItsEffectsFollowAtItsDistance) {
     EXPECT_FALSE(At(c.i, c.j).spriteMask->enabled());
 }
 
+// A cleared cell's burst, shadow removal and mask change fall due at one moment: the shadow
+// wiped before it (a drag while paused wipes every shadow) leaves the other two on time.
+TEST_F(LinesWorld, AClearedCellsBurstAndMaskKeepTheirMomentWhenItsShadowIsWipedFirst) {
+    LoadBuilt(8);
+    Advance(1.4);
+    const std::vector<BPoint> placed{{3, 5, 1}};
+    Prepare({3}, {}, placed);
+    Cells& board = *Cells::instance;
+    board.SetSpriteMask(true);
+    ASSERT_EQ(board.CheckFullCells(placed, PIECE), 1);
+    board.EatCells(placed, PIECE);
+    Advance(0.1);
+    PoolsCellShadown::instance->PoolObjectChild();
+    Advance(0.16);  // cell (3, 2) is 3 cells away: 0.3 s
+    EXPECT_EQ(ShadowOver(3, 2), nullptr);
+    EXPECT_EQ(BurstOver(3, 2, PIECE), nullptr);
+    EXPECT_TRUE(At(3, 2).spriteMask->enabled());
+    Advance(0.08);
+    EXPECT_NE(BurstOver(3, 2, PIECE), nullptr);
+    EXPECT_FALSE(At(3, 2).spriteMask->enabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, LinesRipple,
                          ::testing::Values(RippleCase{"FirstSquareAtOnce", 3, 6, 0.0},
                                            RippleCase{"SecondSquareFromTheFirst", 3, 5, 0.1},

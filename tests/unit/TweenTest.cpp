@@ -504,6 +504,47 @@ TEST_F(TweenTest, DelayedCallsDueInOneFrameFireInTheOrderTheyWereMade) {
     EXPECT_EQ(TweenEngine::TotalActive(), 0);
 }
 
+// Handle-less calls made one after another for the same moment share a timer; what they do, and
+// when, must not differ from separate delayed calls.
+TEST_F(TweenTest, CallsWithoutAHandleFireAsSeparateDelayedCallsWould) {
+    std::vector<std::string> logs[2];
+    for (int handleless = 0; handleless < 2; ++handleless) {
+        std::vector<std::string>& log = logs[handleless];
+        auto later = [&](float seconds, const char* name, bool realTime = true) {
+            auto fn = [&log, name] { log.push_back(name); };
+            if (handleless)
+                TweenEngine::CallAfter(seconds, fn, realTime);
+            else
+                TweenEngine::DelayedCall(seconds, fn, realTime);
+        };
+        float x = 0;
+        later(0.2f, "a1");
+        later(0.2f, "a2");
+        Linear(x, 1, 0.2f)->SetUpdate(true)->OnComplete([&log] { log.push_back("tween"); });
+        later(0.2f, "b1");
+        later(0.25f, "scaled", false);
+        later(0.3f, "c1");
+        later(0.3f, "c2");
+        later(0.2f, "b2");
+        Frames(6);
+        later(0.1f, "d1");
+        TweenEngine::DelayedCall(0.1f, [&] {
+            log.push_back("e1");
+            later(0.1f, "made by e1");  // made while its moment fires: waits its own 0.1 s
+        });
+        later(0.1f, "e2");
+        Frames(26, 0.5f);
+        later(0.05f, "f1");
+        later(0.05f, "f2");
+        TweenEngine::KillAll();  // neither f fires
+        Frames(10);
+        TweenEngine::Clear();
+    }
+    EXPECT_EQ(logs[0], (std::vector<std::string>{"a1", "a2", "tween", "b1", "b2", "d1", "e1", "e2", "c1", "c2",
+                                                 "made by e1", "scaled"}));
+    EXPECT_EQ(logs[1], logs[0]);
+}
+
 TEST_F(TweenTest, ATweenWhoseTargetWasDestroyedDoesNothing) {
     struct Probe {
         int writes = 0;

@@ -273,7 +273,9 @@ void Tween::MoveValue(double seconds) {
     if (p >= total) {
         if (!completeFired) {
             completeFired = true;
-            Fire(onComplete, serial);
+            if (Fire(onComplete, serial))
+                for (size_t k = 0; k < joined.size(); ++k)
+                    if (!Fire(joined[k], serial)) break;
         }
     } else {
         completeFired = false;
@@ -311,6 +313,7 @@ void Tween::ReleaseFunctions() {
     onUpdate = nullptr;
     onComplete = nullptr;
     onKill = nullptr;
+    joined.clear();
     accessor = std::monostate{};
     if (isSequence) static_cast<Sequence*>(this)->ReleaseItems();
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Slab.h"
 #include "platform/time/Ease.h"
 
 class Object;
@@ -139,6 +140,12 @@ protected:
                               bool fadeOut);
     /// A tween that only waits `seconds`, then calls `fn` as its OnComplete; unregistered.
     static TweenPtr MakeWait(float seconds, Callback&& fn, bool realTime);
+    /// A handle-less delayed call of `seconds` and this time kind may ride on this one (see
+    /// TweenEngine::CallAfter): this is one too, not yet stepped, and waits as long.
+    bool Joins(float seconds, bool realTimeToo) const {
+        return joinable && active && playing && moves == 0 && realTime == realTimeToo &&
+               duration == static_cast<double>(seconds > 0 ? seconds : 0.0f);
+    }
 
     /// Loops played: -1 forever; a zero-duration tween plays once.
     int EffectiveLoops() const;
@@ -213,11 +220,13 @@ protected:
     bool reversed = false;
     bool busy = false;               ///< Inside GoTo: Complete() requests are deferred until it returns.
     bool completeRequested = false;
+    bool joinable = false;  ///< A handle-less delayed call: later ones may join it.
     Ref<Object> target;          ///< Kill(target) matches it; the tween dies with it.
     Ref<Object> transformOwner;  ///< The object whose transform the tween writes (shortcuts).
     Callback onUpdate;                                  ///< See OnUpdate.
     Accessor accessor;                                  ///< The caller's getter and setter (To).
     Callback onStart, onComplete, onKill;               ///< See OnStart, OnComplete, OnKill.
+    SlabVector<Callback> joined;                        ///< Delayed calls fired after onComplete, in order.
     Shake shake;                                        ///< Set for a rotation shake.
     int id = 0;                                         ///< See SetId.
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);

@@ -129,6 +129,17 @@ TweenPtr TweenEngine::DelayedCall(float delay, Callback fn, bool ignoreTimeScale
     return Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale));
 }
 
+void TweenEngine::CallAfter(float delay, Callback fn, bool ignoreTimeScale) {
+    EngineState& s = State();
+    if (!s.tweens.empty() && s.tweens.back()->Joins(delay, ignoreTimeScale)) {
+        SlabVector<Callback>& joined = s.tweens.back()->joined;
+        if (joined.empty()) joined.reserve(3);  // a cleared cell's moment holds three or four
+        joined.push_back(std::move(fn));
+        return;
+    }
+    Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale))->joinable = true;
+}
+
 SequencePtr TweenEngine::NewSequence() {
     auto sequence = std::allocate_shared<Sequence>(SlabAllocator<Sequence>(), Tween::Private{});
     Adopt(TweenPtr(sequence));

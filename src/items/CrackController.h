@@ -10,7 +10,7 @@ class Transform;
 
 /// The crack animation of the line preview over one cell, in the colour of the dragged piece.
 /// Recycled by PoolCrack.
-class CrackController : public Component {
+class CrackController final : public Component {
 public:
     /// Jewel colours by jewel sprite id.
     enum mColor { skyblue = 0, green = 1, pink = 2, red = 3, purple = 4, orange = 5 };
@@ -23,6 +23,8 @@ public:
     const std::array<std::string, 6> mStatus = {"skyblue", "green", "pink", "red", "purple", "orange"};
 
     void Awake() override;
+    /// Holds names and pointers only: its freeing may wait for a later frame.
+    bool ReclaimLater() const override { return true; }
 
     /// Local scale `scale` × the board's item scale, world `position` 0.2 nearer, and the colour
     /// `idSprite`'s animation looping on track 0 (bad ids: logged, colour 0).

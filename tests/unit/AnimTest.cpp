@@ -462,12 +462,20 @@ TEST_F(AnimTest, ARigMarkedForDestructionStopsAdvancingAndItsTrackEndsWhenItGoes
     TrackEntry* entry = rig->state().SetAnimation(0, "a", true);
     entry->Complete = [&](TrackEntry&) { ++completes; };
     entry->End = [&](TrackEntry&) { ++ends; };
+    // One that keeps its state when disabled still holds its entries when it goes: it is
+    // destroyed at once, the captures of its handlers with it.
+    auto* keeping = MakeWorldRig(YData(0.1f, {{0, 0}, {0.1f, 1}}), {"bone"});
+    keeping->keepStateWhenDisabled = true;
+    auto token = std::make_shared<int>(0);
+    keeping->state().SetAnimation(0, "a", true)->End = [token](TrackEntry&) {};
     RunFrame(0.1f);
     EXPECT_EQ(completes, 1);
     Destroy(&rig->gameObject());
+    Destroy(&keeping->gameObject());
     RunFrame(0.1f);  // not advanced (nor posed) in the frame it goes; End fires as it leaves
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(ends, 1);
+    EXPECT_EQ(token.use_count(), 1);
 }
 
 // ---- Ready-made rigs ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/Physics2D.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -261,6 +262,81 @@ TEST_F(CoreTest, WhatIsMarkedForDestructionGetsNoUpdateButLeavesAtTheEndOfTheFra
     events.clear();
     Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"m.Update", "k.Update"}));
+}
+
+TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterFrames) {
+    // Classes that let their freeing wait; their destructors log here only to show when they run.
+    struct LateProbe final : Probe {
+        using Probe::Probe;
+        bool ReclaimLater() const override { return true; }
+    };
+    static int freedDrawables;
+    freedDrawables = 0;
+    struct LateSprite final : SpriteRenderer {
+        bool ReclaimLater() const override { return true; }
+        ~LateSprite() override { ++freedDrawables; }
+    };
+    struct LateCollider final : BoxCollider2D {
+        bool ReclaimLater() const override { return true; }
+        ~LateCollider() override { ++freedDrawables; }
+    };
+    constexpr int COUNT = 20;  // 5 retired items each: more than one frame frees
+    GameObject* holder = GameObject::Create("holder");
+    std::vector<Ref<Object>> refs;
+    int fired = 0;
+    for (int k = 0; k < COUNT; ++k) {
+        GameObject* o = GameObject::Create("item", holder);
+        o->transform.localPosition = {float(k), 0, 0};
+        auto* late = o->AddComponent<LateProbe>("late");
+        o->AddComponent<Probe>("now");
+        GameObject* bone = GameObject::Create("bone", o);
+        auto* sprite = bone->AddComponent<LateSprite>();
+        auto* collider = bone->AddComponent<LateCollider>();
+        late->Invoke([&] { ++fired; }, 0.05f);
+        refs.insert(refs.end(), {o, late, bone, sprite, collider});
+    }
+    const size_t renderers = Renderer::All().size(), colliders = BoxCollider2D::All().size();
+    const size_t baseRetired = World::Get().RetiredCount();
+    Frame();
+    events.clear();
+    for (const auto& child : holder->children()) Destroy(child.get());
+    Frame();
+    // At the end of the frame everything is gone for the game: disabled, destructors with
+    // effects run in the usual order, handles empty, off every list, unreachable.
+    std::vector<std::string> expected;
+    for (int k = 0; k < COUNT; ++k) expected.insert(expected.end(), {"late.OnDisable", "now.OnDisable", "now.Destroyed"});
+    EXPECT_EQ(events, expected);
+    for (const auto& ref : refs) EXPECT_FALSE(ref);
+    EXPECT_TRUE(holder->children().empty());
+    EXPECT_EQ(holder->Find("item"), nullptr);
+    EXPECT_EQ(Renderer::All().size(), renderers - COUNT);
+    EXPECT_EQ(BoxCollider2D::All().size(), colliders - COUNT);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(World::Get().RetiredCount(), baseRetired + 5 * COUNT);
+    EXPECT_EQ(freedDrawables, 0);
+
+    // Freed a bounded number per frame, oldest first; their timers never fire.
+    size_t left = World::Get().RetiredCount();
+    while (left > 0) {
+        Frame();
+        const size_t now = World::Get().RetiredCount();
+        EXPECT_GE(now + World::RECLAIM_PER_FRAME, left);
+        EXPECT_LT(now, left);
+        left = now;
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "late.Destroyed"), COUNT);
+    EXPECT_EQ(freedDrawables, 2 * COUNT);
+    EXPECT_EQ(fired, 0);
+
+    // A scene change (and a reset) frees at once what is still waiting.
+    GameObject::Create("item")->AddComponent<LateProbe>("late");
+    Destroy(SceneManager::GetActiveScene().Find("item"));
+    Frame();
+    EXPECT_GT(World::Get().RetiredCount(), 0u);
+    events.clear();
+    World::Get().ReplaceActiveScene("next");
+    EXPECT_EQ(World::Get().RetiredCount(), 0u);
+    EXPECT_EQ(events, (std::vector<std::string>{"late.Destroyed"}));
 }
 
 TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {

@@ -70,3 +70,9 @@ void SkeletonComponent::OnDisable() {
     // so returning them to the setup pose would write what nobody can see.
     if (!gameObject().isDestroying()) rig.SetToSetupPose();
 }
+
+bool SkeletonComponent::ReclaimLater() const {
+    for (int i = 0; i < AnimationState::MAX_TRACKS; ++i)
+        if (animState.GetCurrent(i)) return false;
+    return true;
+}

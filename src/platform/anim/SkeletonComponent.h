@@ -54,6 +54,10 @@ public:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// Once its tracks are cleared (as disabling does unless the state is kept) it holds only
+    /// data, bones and handles: its freeing may wait. Entries still on a track keep handlers
+    /// whose captures are freed with them, so such a rig is destroyed at once.
+    bool ReclaimLater() const override;
 
 protected:
     /// `ui`: X/Y drive RectTransform.anchoredPosition and colour goes to Graphic first.

@@ -40,9 +40,22 @@ public:
     /// Cancels every pending Invoke / InvokeRepeating of this component.
     void CancelInvoke();
 
+    /// Whether the freeing of this component may wait for a later frame once it is destroyed.
+    /// It is then retired at the end of the frame instead (its Refs read empty, it leaves the
+    /// update, timer and instance lists, and its object leaves the scene), and its destructor
+    /// runs within a few frames, or at once on a scene change or reset. Only a class whose
+    /// destructor and members do nothing but free their own storage may answer true, and only
+    /// a final class: a subclass would inherit the answer without being checked.
+    virtual bool ReclaimLater() const { return false; }
+
 private:
     friend class GameObject;
     friend class World;
+    template <class>
+    friend class InstanceList;
+    /// The instance list this component is in (InstanceList records it), left when it retires.
+    void (*leaveList)(std::size_t& slot) = nullptr;
+    std::size_t* listSlot = nullptr;
     GameObject* owner = nullptr;
     bool isEnabled = true;
     bool awoken = false;

@@ -1,7 +1,6 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
@@ -93,11 +92,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> self;
     if (parentObject) {
-        auto& siblings = parentObject->childObjects;
-        auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& c) { return c.get() == this; });
-        if (it == siblings.rend()) return;
-        self = std::move(*it);
-        siblings.erase(std::next(it).base());
+        self = detail::TakeOut(parentObject->childObjects, this);
+        if (!self) return;
     } else {
         self = home->TakeRoot(this);
         if (!self) return;

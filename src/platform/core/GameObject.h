@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,26 @@
 #include "platform/core/Transform.h"
 
 class Scene;
+
+namespace detail {
+/// Takes `object` out of an owning list of objects, keeping the order of the rest; nullptr when
+/// absent. Searched from both ends at once: what leaves a list is mostly what was made last, or
+/// the oldest of a wave (a pool destroys what it handed out, first to last).
+template <class List>
+std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
+    for (size_t lo = 0, hi = list.size(); lo < hi;) {
+        size_t at = --hi;
+        if (list[at].get() != object) {
+            at = lo++;
+            if (list[at].get() != object) continue;
+        }
+        std::unique_ptr<GameObject> owned = std::move(list[at]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+        return owned;
+    }
+    return nullptr;
+}
+}  // namespace detail
 
 /// A named node of the scene hierarchy. Owns its components and its children.
 class GameObject final : public Object {

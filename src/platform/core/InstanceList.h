@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <type_traits>
 #include <vector>
+
+#include "platform/core/Component.h"
 
 /// Every live object of a kind, in creation order: a class registers in its constructor and
 /// leaves in its destructor, so passes over all drawables or colliders need no scene walk.
@@ -14,6 +17,17 @@ public:
         slot = s.items.size();
         s.items.push_back(item);
         s.slots.push_back(&slot);
+        // A component that retires before its destructor runs leaves the list then.
+        if constexpr (std::is_base_of_v<Component, T>) {
+            Component* c = item;
+            c->leaveList = &Leave;
+            c->listSlot = &slot;
+        }
+    }
+    /// Removes the item whose index is in `slot` and marks the slot as in no list.
+    static void Leave(std::size_t& slot) {
+        Remove(slot);
+        slot = NONE;
     }
     static void Remove(std::size_t slot) {
         State& s = S();
@@ -30,6 +44,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     struct State {
         std::vector<T*> items;
         std::vector<std::size_t*> slots;  ///< Where each item keeps its index.

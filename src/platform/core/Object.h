@@ -32,6 +32,7 @@ public:
     const std::shared_ptr<detail::Life>& LifeRecord() const { return life; }
 
 private:
+    friend class World;  // retires objects: their Refs read empty before their destructors run
     std::shared_ptr<detail::Life> life;
     std::uint64_t instanceId;
 };

@@ -1,7 +1,5 @@
 #include "platform/core/Scene.h"
 
-#include <algorithm>
-#include <iterator>
 
 #include "platform/core/GameObject.h"
 
@@ -34,11 +32,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
-    // From the newest end: what leaves the root is mostly what was just made there.
-    auto it = std::find_if(roots.rbegin(), roots.rend(), [object](const auto& r) { return r.get() == object; });
-    if (it == roots.rend()) return nullptr;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    roots.erase(std::next(it).base());
-    owned->ownerScene = nullptr;
+    std::unique_ptr<GameObject> owned = detail::TakeOut(roots, object);
+    if (owned) owned->ownerScene = nullptr;
     return owned;
 }

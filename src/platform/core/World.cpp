@@ -1,7 +1,6 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -176,6 +175,7 @@ void World::MarkForDestroy(Component* component) {
 }
 
 void World::FlushDestroyed() {
+    Reclaim(RECLAIM_PER_FRAME);  // what retired in earlier frames
     while (!destroyObjects.empty() || !destroyComponents.empty()) {
         std::vector<Ref<Component>> comps;
         comps.swap(destroyComponents);
@@ -183,8 +183,7 @@ void World::FlushDestroyed() {
             Component* c = ref.Get();
             if (!c) continue;
             Deactivate(c);
-            auto owned = c->gameObject().DetachComponent(c);
-            owned.reset();
+            RetireComponent(c->gameObject().DetachComponent(c));
         }
         std::vector<Ref<GameObject>> objects;
         objects.swap(destroyObjects);
@@ -194,21 +193,54 @@ void World::FlushDestroyed() {
             if (o->activeInHierarchy()) o->PropagateActive(false);
             std::unique_ptr<GameObject> owned;
             if (GameObject* p = o->parentObject) {
-                // From the newest end: what is destroyed is mostly what was made lately.
-                auto& siblings = p->childObjects;
-                auto it = std::find_if(siblings.rbegin(), siblings.rend(), [o](const auto& c) { return c.get() == o; });
-                if (it != siblings.rend()) {
-                    owned = std::move(*it);
-                    siblings.erase(std::next(it).base());
-                }
+                owned = detail::TakeOut(p->childObjects, o);
             } else if (o->ownerScene) {
                 owned = o->ownerScene->TakeRoot(o);
             }
-            owned.reset();
+            if (owned) RetireTree(std::move(owned));
         }
     }
     Compact(false);
 }
+
+void World::RetireTree(std::unique_ptr<GameObject> o) {
+    o->destroying = true;
+    while (!o->childObjects.empty()) {
+        std::unique_ptr<GameObject> child = std::move(o->childObjects.back());
+        o->childObjects.pop_back();
+        RetireTree(std::move(child));
+    }
+    while (!o->components.empty()) {
+        std::unique_ptr<Component> c = std::move(o->components.back());
+        o->components.pop_back();
+        RetireComponent(std::move(c));
+    }
+    // Cut off from the hierarchy: nothing can reach it again, nor reach up from it.
+    o->parentObject = nullptr;
+    o->ownerScene = nullptr;
+    o->life->object = nullptr;
+    retired.push_back(std::move(o));
+}
+
+void World::RetireComponent(std::unique_ptr<Component> c) {
+    if (!c || !c->ReclaimLater()) return;  // destroyed here, where its object's destructor would
+    CancelTimers(c.get());
+    Unregister(c.get());
+    if (c->leaveList) c->leaveList(*c->listSlot);
+    c->life->object = nullptr;
+    retired.push_back(std::move(c));
+}
+
+void World::Reclaim(size_t count) {
+    // Freeing runs no game code (only classes whose destructors just free storage retire).
+    while (count-- > 0 && reclaimed < retired.size()) retired[reclaimed++].reset();
+    if (reclaimed == retired.size()) {
+        retired.clear();
+        reclaimed = 0;
+    }
+}
+
+void World::ReclaimAll() { Reclaim(retired.size()); }
 
 void World::BroadcastPause(bool paused) {
     ++walking;
@@ -221,6 +253,7 @@ void World::BroadcastPause(bool paused) {
 }
 
 Scene& World::ReplaceActiveScene(const std::string& name) {
+    ReclaimAll();
     std::unique_ptr<Scene> old = std::move(active);
     old->Clear();
     old.reset();
@@ -233,6 +266,7 @@ void World::MoveRoot(Scene& from, Scene& to, GameObject* root) {
 }
 
 void World::Reset() {
+    ReclaimAll();
     active->Clear();
     persistent->Clear();
     active = std::make_unique<Scene>("");

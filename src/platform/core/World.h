@@ -32,8 +32,15 @@ public:
     void RunUpdates();
     /// Fires due timers of Component::Invoke / InvokeRepeating; `now` is scaled game time.
     void RunTimers(double now);
-    /// Destroys what Destroy marked this frame.
+    /// Destroys what Destroy marked this frame. Components that may be reclaimed later (and
+    /// every object shell) are retired instead, and freed a few at a time in later calls.
     void FlushDestroyed();
+    /// Frees every retired object and component now (scene change, reset).
+    void ReclaimAll();
+    /// Retired objects and components not yet freed (diagnostics, tests).
+    size_t RetiredCount() const { return retired.size() - reclaimed; }
+    /// Most retired objects and components freed by one FlushDestroyed.
+    static constexpr size_t RECLAIM_PER_FRAME = 32;
     /// Sends OnApplicationPause(paused) to every live component.
     void BroadcastPause(bool paused);
 
@@ -99,6 +106,15 @@ private:
     void ReturnQueue(std::vector<Ref<Component>>& list);
     std::vector<std::vector<Ref<Component>>> spareQueues;
     std::vector<Timer> timers;
+    /// Takes apart a destroyed object's subtree in the order its destructor would: children
+    /// (newest first), then its components (newest first), then the object itself. Components
+    /// that cannot wait are destroyed on the spot; the rest, and the object, are retired.
+    void RetireTree(std::unique_ptr<GameObject> object);
+    void RetireComponent(std::unique_ptr<Component> component);
+    /// Frees up to `count` retired items, oldest first.
+    void Reclaim(size_t count);
+    std::vector<std::unique_ptr<Object>> retired;  ///< Retired, waiting to be freed, oldest first.
+    size_t reclaimed = 0;                           ///< Leading entries of `retired` already freed.
     double timerNow = 0;
     int buildDepth = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/DrawPass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -59,22 +60,30 @@ void DrawFrame(Graphics& g) {
     items.reserve(Renderer::All().size());
     for (Renderer* r : Renderer::All())
         if (r->isActiveAndEnabled()) r->CollectDrawItems(items);
-    // Far to near; equal depth by sorting order, then creation order, then part order.
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Far to near; equal depth by sorting order, then as collected: creation order, then part
+    // order. The small keys are sorted, not the items with their placements.
+    struct Key {
+        float z;
+        int sortingOrder;
+        std::uint32_t item;
+    };
+    std::vector<Key> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keys[i] = {items[i].world.z, items[i].sortingOrder, static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.z != b.z) return a.z > b.z;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.renderer != b.renderer) return a.renderer->InstanceId() < b.renderer->InstanceId();
-        return a.part < b.part;
+        return a.item < b.item;
     });
-    for (const DrawItem& item : items) {
+    for (const Key& key : keys) {
+        const DrawItem& item = items[key.item];
         if (item.renderer->maskInteraction == MaskInteraction::VisibleInsideMask) {
             for (const Rect& clip : ctx.maskRects) {
                 g.SetClip(clip);
-                item.renderer->DrawPart(ctx, item.part);
+                item.renderer->Draw(ctx, item);
             }
             g.SetClip(std::nullopt);
         } else {
-            item.renderer->DrawPart(ctx, item.part);
+            item.renderer->Draw(ctx, item);
         }
     }
 

@@ -26,14 +26,12 @@ Renderer::~Renderer() { InstanceList<Renderer>::Remove(instanceSlot); }
 const std::vector<Renderer*>& Renderer::All() { return InstanceList<Renderer>::All(); }
 
 void Renderer::CollectDrawItems(std::vector<DrawItem>& out) {
-    if (color.a > 0) out.push_back({this, transform().position().z, sortingOrder, 0});
+    if (color.a > 0) out.push_back({this, 0, transform().WorldMatrix(), sortingOrder});
 }
 
-void Renderer::DrawPart(DrawContext& ctx, std::size_t) { Draw(ctx); }
-
-void SpriteRenderer::Draw(DrawContext& ctx) {
+void SpriteRenderer::Draw(DrawContext& ctx, const DrawItem& item) {
     if (!sprite) return;
-    const Affine m = ctx.worldToScreen * transform().WorldMatrix();
+    const Affine m = ctx.worldToScreen * item.world;
     const Vec2 drawSize = sliced ? size : sprite->Size();
     SpriteDraw::Draw(ctx.graphics, *sprite, m, LocalSpriteRect(*sprite, drawSize), color, sliced,
                      1.0f / sprite->pixelsPerUnit, flipX, flipY);
@@ -48,22 +46,20 @@ Color SpritePartsRenderer::TintOf(const Part& p) const {
     return {p.color.r * color.r, p.color.g * color.g, p.color.b * color.b, p.color.a * color.a};
 }
 
-void SpritePartsRenderer::Draw(DrawContext& ctx) {
-    for (std::size_t k = 0; k < parts.size(); ++k) DrawPart(ctx, k);
-}
-
 void SpritePartsRenderer::CollectDrawItems(std::vector<DrawItem>& out) {
-    const float z = transform().position().z;
-    for (std::size_t k = 0; k < parts.size(); ++k)
-        if (TintOf(parts[k]).a > 0) out.push_back({this, z + parts[k].localPosition.z, parts[k].sortingOrder, k});
+    const Affine object = transform().WorldMatrix();
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const Part& p = parts[k];
+        if (!p.sprite || TintOf(p).a <= 0) continue;
+        // The product a child object's world matrix would be, so the part lands on the same pixels.
+        out.push_back({this, k, object * Affine::Make(p.localPosition, p.localRotation, p.localScale), p.sortingOrder});
+    }
 }
 
-void SpritePartsRenderer::DrawPart(DrawContext& ctx, std::size_t k) {
-    if (k >= parts.size() || !parts[k].sprite) return;
-    const Part& p = parts[k];
-    // The product a child object's world matrix would be, so the part lands on the same pixels.
-    const Affine world = transform().WorldMatrix() * Affine::Make(p.localPosition, p.localRotation, p.localScale);
-    SpriteDraw::Draw(ctx.graphics, *p.sprite, ctx.worldToScreen * world, LocalSpriteRect(*p.sprite, p.sprite->Size()),
+void SpritePartsRenderer::Draw(DrawContext& ctx, const DrawItem& item) {
+    if (item.part >= parts.size() || !parts[item.part].sprite) return;
+    const Part& p = parts[item.part];
+    SpriteDraw::Draw(ctx.graphics, *p.sprite, ctx.worldToScreen * item.world, LocalSpriteRect(*p.sprite, p.sprite->Size()),
                      TintOf(p), false, 1.0f / p.sprite->pixelsPerUnit);
 }
 
@@ -76,8 +72,8 @@ Rect SpriteMask::Bounds() const {
     return WorldBounds(transform().WorldMatrix(), LocalSpriteRect(*sprite, sprite->Size()));
 }
 
-void TextMesh::Draw(DrawContext& ctx) {
-    const Affine m = ctx.worldToScreen * transform().WorldMatrix();
+void TextMesh::Draw(DrawContext& ctx, const DrawItem& item) {
+    const Affine m = ctx.worldToScreen * item.world;
     // A width limit becomes a zero-height box around the anchor point: left, centred or right of it.
     Rect box{0, 0, 0, 0};
     if (maxWidth > 0) {

@@ -12,12 +12,13 @@ enum class MaskInteraction { None, VisibleInsideMask };
 
 class Renderer;
 
-/// One entry of the frame's depth sort: a renderer, or one part of a renderer of several.
+/// One entry of the frame's depth sort: a renderer, or one part of a renderer of several, with
+/// the world placement it is drawn at (worked out once for sorting and drawing).
 struct DrawItem {
     Renderer* renderer;
-    float z;           ///< World depth.
-    int sortingOrder;
     std::size_t part;  ///< Which part of the renderer (0 for a renderer of one).
+    Affine world;      ///< World placement; its z is the depth.
+    int sortingOrder;
 };
 
 /// A drawable in world space. Drawn back to front: larger world z first (smaller z is in front),
@@ -31,13 +32,12 @@ public:
     int sortingOrder = 0;                             ///< Breaks ties of equal z; higher in front.
     MaskInteraction maskInteraction = MaskInteraction::None;
 
-    /// Draws through the context's world mapping.
-    virtual void Draw(DrawContext& context) = 0;
-    /// Adds what it draws this frame to the depth sort: itself at its depth unless fully
-    /// transparent. A renderer of several parts adds each visible part with its own depth and order.
+    /// Adds what it draws this frame to the depth sort: itself at its object's placement unless
+    /// fully transparent. A renderer of several parts adds each visible part with its own
+    /// placement, depth and order.
     virtual void CollectDrawItems(std::vector<DrawItem>& out);
-    /// Draws one of the items it added.
-    virtual void DrawPart(DrawContext& context, std::size_t part);
+    /// Draws one of the items it added, at the item's placement, through the context's world mapping.
+    virtual void Draw(DrawContext& context, const DrawItem& item) = 0;
 
     /// Every live renderer in creation order (owned by their objects).
     static const std::vector<Renderer*>& All();
@@ -53,7 +53,7 @@ public:
     bool sliced = false;      ///< 9-slice the sprite to `size`.
     Vec2 size{1, 1};          ///< World size when sliced.
 
-    void Draw(DrawContext& context) override;
+    void Draw(DrawContext& context, const DrawItem& item) override;
     /// World-space bounds (axis-aligned) of the drawn sprite.
     Rect Bounds() const;
 };
@@ -74,10 +74,8 @@ public:
     };
     SlabVector<Part> parts;
 
-    /// Every part in list order (the frame's draw pass sorts them with the other renderers instead).
-    void Draw(DrawContext& context) override;
     void CollectDrawItems(std::vector<DrawItem>& out) override;
-    void DrawPart(DrawContext& context, std::size_t part) override;
+    void Draw(DrawContext& context, const DrawItem& item) override;
 
 private:
     Color TintOf(const Part& part) const;
@@ -105,5 +103,5 @@ public:
     bool bold = true;
     /// Above 0: a text wider than this (world units) shrinks to this width, keeping its anchor.
     float maxWidth = 0;
-    void Draw(DrawContext& context) override;
+    void Draw(DrawContext& context, const DrawItem& item) override;
 };

@@ -56,11 +56,15 @@ constexpr Color OUTLINE_COLOR{0.12f, 0.06f, 0.22f, 1};
 
 std::string Named(const char* prefix, size_t id) { return std::string(prefix) + COLORS[id]; }
 
-SpriteRenderer* AddSprite(GameObject& o, const std::string& sprite, int sortingOrder = 0) {
+SpriteRenderer* AddSprite(GameObject& o, SpritePtr sprite, int sortingOrder = 0) {
     auto* r = o.AddComponent<SpriteRenderer>();
-    r->sprite = Sprites::Get(sprite);
+    r->sprite = std::move(sprite);
     r->sortingOrder = sortingOrder;
     return r;
+}
+
+SpriteRenderer* AddSprite(GameObject& o, const std::string& sprite, int sortingOrder = 0) {
+    return AddSprite(o, Sprites::Get(sprite), sortingOrder);
 }
 
 /// A child with bold world text, a little in front of its parent.
@@ -202,9 +206,10 @@ void MakePools() {
         cover->spriteRenderer = AddSprite(o, "cover_plain");
     }};
 
-    MakePool<PoolsCellShadown>("PoolsCellShadown")->objectPrefab = Prefab{"CellShadown", [](GameObject& o) {
+    MakePool<PoolsCellShadown>("PoolsCellShadown")->objectPrefab = Prefab{"CellShadown", [jewel = Sprites::Get("jewel_skyblue")](GameObject& o) {
+        // Made for every square of a preview and every cleared cell: the sprite is looked up once.
         auto* shadow = o.AddComponent<CellShadown>();
-        shadow->spr = AddSprite(o, "jewel_skyblue");
+        shadow->spr = AddSprite(o, jewel);
         shadow->mTransform = &o.transform;
     }};
 

@@ -37,8 +37,10 @@ Affine Affine::Inverse() const {
 }
 
 Affine Affine::Make(Vec3 t, float degrees, Vec3 s) {
+    // Most objects are not turned: cos 0 and sin 0 are exactly 1 and 0, so skipping the calls
+    // changes no result.
     const float rad = degrees * Mathf::Deg2Rad;
-    const float c = std::cos(rad), sn = std::sin(rad);
+    const float c = degrees == 0 ? 1.0f : std::cos(rad), sn = degrees == 0 ? 0.0f : std::sin(rad);
     Affine a;
     a.m00 = c * s.x;
     a.m01 = -sn * s.y;

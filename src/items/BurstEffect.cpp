@@ -6,13 +6,10 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/time/Ease.h"
+#include "platform/time/Timing.h"
 #include "platform/time/TweenEngine.h"
 
 namespace {
-
-/// Seconds within which the end of a motion counts as reached, as for tweens: float frame
-/// deltas do not sum exactly.
-constexpr double EPSILON = 1e-6;
 
 /// Depth of the pieces and of the spark in front of the glow, and their sorting orders.
 constexpr float PIECE_Z = -0.01f, SPARK_Z = -0.02f;
@@ -27,18 +24,11 @@ double Seconds(float s) { return std::max(0.0f, s); }
 /// a tween of that delay and length, made with the burst, would have reached (0 until its delay
 /// ends, exactly 1 from its end on).
 float Progress(float wait, float length, double elapsed) {
-    const double delay = Seconds(wait), seconds = Seconds(length), total = delay + seconds;
-    double p = std::min(elapsed, total);
-    if (total - p <= EPSILON) p = total;
-    if (p + EPSILON < delay) return 0;
+    const double delay = Seconds(wait), seconds = Seconds(length);
+    const double p = Timing::Clamp(elapsed, delay + seconds);
+    if (p + Timing::EPSILON < delay) return 0;
     if (seconds <= 0) return 1;
-    double cycles = std::max(p - delay, 0.0) / seconds;
-    if (cycles < 0.5) {
-        if (cycles * seconds <= EPSILON) cycles = 0;
-    } else if (cycles < 1.5 && std::fabs(cycles - 1) * seconds <= EPSILON) {
-        cycles = 1;
-    }
-    return static_cast<float>(std::min(cycles, 1.0));
+    return static_cast<float>(Timing::OneLoopProgress(p - delay, seconds));
 }
 
 /// `from` at 0, `to` at 1 (exactly, bit for bit), in between along `eased`.
@@ -109,5 +99,5 @@ void BurstEffect::Pose() {
         spark.localScale = Vec3::One() * Mix(sparkFrom, sparkTo, Evaluate(Ease::InQuad, sparkAt));
         spark.color.a = Mix(1, 0, Evaluate(Ease::OutQuad, sparkAt));
     }
-    finished = endSeconds - std::min(elapsed, endSeconds) <= EPSILON;
+    finished = endSeconds - std::min(elapsed, endSeconds) <= Timing::EPSILON;
 }

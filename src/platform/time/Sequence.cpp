@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/time/Timing.h"
 #include "platform/time/TweenEngine.h"
 
 namespace {
 /// Seconds within which a boundary counts as reached (as for single tweens).
-constexpr double EPSILON = 1e-6;
+using Timing::EPSILON;
 }  // namespace
 
 Sequence::Sequence(Private key) : Tween(key) {
@@ -227,8 +228,7 @@ bool Sequence::ForwardItems(std::uint32_t serial) {
 
 void Sequence::MoveTimeline(double seconds) {
     const double total = Total();
-    double p = std::clamp(seconds, 0.0, total);
-    if (total - p <= EPSILON) p = total;
+    const double p = Timing::Clamp(seconds, total);
     const bool first = !started;
     if (!first && p == position) return;
     position = p;

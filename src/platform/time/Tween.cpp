@@ -12,12 +12,13 @@
 #include "platform/core/Slab.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Sequence.h"
+#include "platform/time/Timing.h"
 #include "platform/time/TweenEngine.h"
 
 namespace {
 
 /// Seconds within which a boundary counts as reached: float deltas of 1/60 do not sum exactly.
-constexpr double EPSILON = 1e-6;
+using Timing::EPSILON;
 
 constexpr double INFINITE_TIME = std::numeric_limits<double>::infinity();
 
@@ -256,8 +257,7 @@ void Tween::GoTo(double seconds) {
 
 void Tween::MoveValue(double seconds) {
     const double total = Total();
-    double p = std::clamp(seconds, 0.0, total);
-    if (total - p <= EPSILON) p = total;
+    const double p = Timing::Clamp(seconds, total);
     const bool first = !started;
     if (!first && p == position) return;
     position = p;
@@ -349,13 +349,7 @@ bool Tween::WriteAt(double local) {
     double progress = 1;
     if (duration > 0 && EffectiveLoops() == 1) {
         // One loop: the same snapping to 0 and 1 as below, without rounding calls.
-        double cycles = std::max(local, 0.0) / duration;
-        if (cycles < 0.5) {
-            if (cycles * duration <= EPSILON) cycles = 0;
-        } else if (cycles < 1.5 && std::fabs(cycles - 1) * duration <= EPSILON) {
-            cycles = 1;
-        }
-        progress = std::min(cycles, 1.0);
+        progress = Timing::OneLoopProgress(local, duration);
     } else if (duration > 0) {
         double cycles = std::max(local, 0.0) / duration;
         const double whole = std::round(cycles);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -20,6 +21,7 @@ public:
         // A component that retires before its destructor runs leaves the list then.
         if constexpr (std::is_base_of_v<Component, T>) {
             Component* c = item;
+            assert(!c->leaveList && "a component is in one instance list at most");
             c->leaveList = &Leave;
             c->listSlot = &slot;
         }

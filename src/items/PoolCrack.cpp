@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "items/CrackController.h"
+#include "items/FreeList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -15,21 +16,9 @@ PoolCrack::~PoolCrack() {
 }
 
 CrackController* PoolCrack::GetObjectForType(bool onlyPooled, bool isParent) {
-    CrackController* crack = nullptr;
-    while (!pooledObjects.empty() && !crack) {
-        crack = pooledObjects.front().Get();
-        pooledObjects.erase(pooledObjects.begin());
-    }
-    if (crack) {
-        crack->gameObject().SetParent(nullptr);
-        crack->gameObject().SetActive(true);
-    } else {
-        if (onlyPooled) return nullptr;
-        crack = InstantiateComponent<CrackController>(objectPrefab, nullptr, "PoolCrack");
-        if (!crack) return nullptr;
-    }
-    if (isParent) crack->gameObject().SetParent(&gameObject());
-    currentObjects.emplace_back(crack);
+    static const std::string who = "PoolCrack";
+    CrackController* crack = TakeOrMake(pooledObjects, objectPrefab, gameObject(), onlyPooled, isParent, who);
+    if (crack) currentObjects.emplace_back(crack);
     return crack;
 }
 

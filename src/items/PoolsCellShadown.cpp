@@ -4,6 +4,7 @@
 #include <string>
 
 #include "items/CellShadown.h"
+#include "items/FreeList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/time/CallLater.h"
@@ -20,22 +21,9 @@ PoolsCellShadown::~PoolsCellShadown() {
 CellShadown* PoolsCellShadown::GetObjectForType(const std::string& objectType, bool onlyPooled, bool isParent,
                                                 bool isSuggest) {
     if (objectType != objectPrefab.name) return nullptr;
-    CellShadown* shadow = nullptr;
-    while (!pooledObjects.empty() && !shadow) {
-        shadow = pooledObjects.front().Get();
-        pooledObjects.erase(pooledObjects.begin());
-    }
-    if (shadow) {
-        shadow->gameObject().SetParent(nullptr);
-        shadow->gameObject().SetActive(true);
-    } else {
-        if (onlyPooled) return nullptr;
-        static const std::string who = "PoolsCellShadown";  // made once: too long for a string's inside room
-        shadow = InstantiateComponent<CellShadown>(objectPrefab, nullptr, who);
-        if (!shadow) return nullptr;
-    }
-    if (isParent) shadow->gameObject().SetParent(&gameObject());
-    if (isSuggest) pooledObjectsSuggest.emplace_back(shadow);
+    static const std::string who = "PoolsCellShadown";  // made once: too long for a string's inside room
+    CellShadown* shadow = TakeOrMake(pooledObjects, objectPrefab, gameObject(), onlyPooled, isParent, who);
+    if (shadow && isSuggest) pooledObjectsSuggest.emplace_back(shadow);
     return shadow;
 }
 

@@ -46,7 +46,7 @@ private:
 };
 
 /// Draws a sprite at its object's transform.
-class SpriteRenderer : public Renderer {
+class SpriteRenderer final : public Renderer {
 public:
     SpritePtr sprite;         ///< Nothing is drawn without one.
     bool flipX = false, flipY = false;
@@ -54,6 +54,8 @@ public:
     Vec2 size{1, 1};          ///< World size when sliced.
 
     void Draw(DrawContext& context, const DrawItem& item) override;
+    /// Its destructor only leaves the list of renderers (done when it retires) and lets go of its sprite.
+    bool ReclaimLater() const override { return true; }
     /// World-space bounds (axis-aligned) of the drawn sprite.
     Rect Bounds() const;
 };

@@ -272,7 +272,8 @@ TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterF
     };
     static int freedDrawables;
     freedDrawables = 0;
-    struct LateSprite final : SpriteRenderer {
+    struct LateSprite final : Renderer {
+        void Draw(DrawContext&, const DrawItem&) override {}
         bool ReclaimLater() const override { return true; }
         ~LateSprite() override { ++freedDrawables; }
     };

@@ -1,6 +1,5 @@
 #include "platform/core/Scene.h"
 
-
 #include "platform/core/GameObject.h"
 
 Scene::~Scene() { Clear(); }

@@ -10,10 +10,7 @@
 #include "platform/time/Timing.h"
 #include "platform/time/TweenEngine.h"
 
-namespace {
-/// Seconds within which a boundary counts as reached (as for single tweens).
 using Timing::EPSILON;
-}  // namespace
 
 Sequence::Sequence(Private key) : Tween(key) {
     isSequence = true;

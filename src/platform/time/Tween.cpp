@@ -17,7 +17,6 @@
 
 namespace {
 
-/// Seconds within which a boundary counts as reached: float deltas of 1/60 do not sum exactly.
 using Timing::EPSILON;
 
 constexpr double INFINITE_TIME = std::numeric_limits<double>::infinity();

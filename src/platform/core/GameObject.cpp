@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 
@@ -28,8 +29,17 @@ GameObject* GameObject::Create(std::string objectName, GameObject* parent) {
     return raw;
 }
 
+bool GameObject::LogRetired(const GameObject& object, const char* call) {
+    // Kept through a raw pointer past its destruction: the object waits to be freed with its
+    // subtree, which must neither wake up nor take in or give out children.
+    std::string line = "GameObject::";
+    line.append(call).append(": '").append(object.name).append("' has been destroyed; ignored");
+    Log::Warning(line);
+    return true;
+}
+
 void GameObject::SetActive(bool active) {
-    if (isActive == active) return;
+    if (isActive == active || Retired(this, "SetActive")) return;
     const bool parentActive = !parentObject || parentObject->activeInHierarchy();
     isActive = active;
     if (parentActive) PropagateActive(active);
@@ -78,7 +88,7 @@ bool GameObject::AtOrigin(const GameObject* object) {
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-    if (newParent == parentObject) return;
+    if (newParent == parentObject || Retired(this, "SetParent") || Retired(newParent, "SetParent")) return;
     for (GameObject* p = newParent; p; p = p->parentObject)
         if (p == this) return;  // would make a cycle
     // Under parents placed exactly at the origin, unturned and unscaled (the root counts as

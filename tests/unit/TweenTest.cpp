@@ -538,10 +538,29 @@ TEST_F(TweenTest, CallsWithoutAHandleFireAsSeparateDelayedCallsWould) {
         later(0.05f, "f2");
         TweenEngine::KillAll();  // neither f fires
         Frames(10);
+        // Delays in any order, one after another: each fires on its own step, and those one long
+        // step reaches together fire in the order they were made.
+        later(0.3f, "g1");
+        later(0.1f, "g2");
+        later(0.2f, "g3");
+        later(0.1f, "g4");
+        Frames(9);
+        TweenEngine::Step(0.5f, 0.5f);
+        later(0.4f, "h1");
+        later(0.0f, "h2");
+        later(0.2f, "h3");
+        TweenEngine::Step(0.5f, 0.5f);
+        later(0.5f, "k1");
+        later(0.2f, "k2");
+        later(0.3f, "k3");
+        Frames(15);
+        TweenEngine::KillAll(true);  // the waiting ones fire at once, in the order made
+        Frames(40);
         TweenEngine::Clear();
     }
     EXPECT_EQ(logs[0], (std::vector<std::string>{"a1", "a2", "tween", "b1", "b2", "d1", "e1", "e2", "c1", "c2",
-                                                 "made by e1", "scaled"}));
+                                                 "made by e1", "scaled", "g2", "g4", "g1", "g3", "h1", "h2", "h3",
+                                                 "k2", "k1", "k3"}));
     EXPECT_EQ(logs[1], logs[0]);
 }
 

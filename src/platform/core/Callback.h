@@ -9,7 +9,7 @@
 
 /// A function taking and returning nothing, held by value: what the tweening engine calls when a
 /// tween starts, steps, completes or is killed. Like std::function<void()> but move-only, and a
-/// callable too large to sit inside it (a delayed call capturing a handle or two) goes to the
+/// callable too large to sit inside it (a delayed call capturing two handles) goes to the
 /// slab instead of the general allocator: a wave of delayed calls is made and released cheaply.
 /// An empty std::function or null function pointer makes an empty Callback.
 class Callback {
@@ -61,8 +61,10 @@ public:
     }
 
 private:
-    /// Room for a pointer or two and a number, as in std::function.
-    static constexpr std::size_t INLINE = 3 * sizeof(void*);
+    /// Room for a scene object's handle (Ref) and a number or two: what a delayed call of a
+    /// scene object captures. The storage is aligned for any type, so this is the most that
+    /// fits before the pointer to the operations without making a Callback larger.
+    static constexpr std::size_t INLINE = 5 * sizeof(void*);
 
     struct Ops {
         void (*call)(void* storage);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/Slab.h"
+
 class Object;
 
 namespace detail {
@@ -23,8 +25,9 @@ public:
 
     /// Scene objects and components come and go in waves (effects, previews): their storage
     /// comes from the slab's free lists. The sized delete receives the most derived size.
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* block, std::size_t bytes) noexcept;
+    /// Inline, so that each `new` hands out its size class directly.
+    static void* operator new(std::size_t bytes) { return Slab::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { Slab::Release(block, bytes); }
 
     /// Unique, increasing in creation order; used to break drawing ties.
     std::uint64_t InstanceId() const { return instanceId; }

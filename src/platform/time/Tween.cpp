@@ -62,7 +62,7 @@ int ComponentsOf(TransformProperty property) {
 
 Tween::Tween(Private) {}
 
-Tween::~Tween() = default;
+Tween::~Tween() { FreeCalls(); }
 
 // ---- setup -------------------------------------------------------------------------------------
 
@@ -212,8 +212,8 @@ void Tween::Advance(double seconds) {
 bool Tween::Glide(double seconds) {
     if (isSequence || onUpdate) return false;
     const double p = position + seconds;
-    // Reaching the end (or anything MoveValue would clamp) takes the full path.
-    if (!(p >= 0) || Total() - p <= EPSILON) return false;
+    // Reaching the end (or anything MoveValue would clamp), or a due call, takes the full path.
+    if (!(p >= 0) || Total() - p <= EPSILON || nextDue - p <= EPSILON) return false;
     if (!started) {
         // Still in its delay, or a start that reads nothing and calls nothing (a delayed call):
         // the clock moves as MoveValue moves it on a first step.
@@ -269,16 +269,45 @@ void Tween::MoveValue(double seconds) {
     }
     if (!WriteAt(p - delay)) return;
     if (!Fire(onUpdate, serial)) return;
+    if (nextDue - seconds <= EPSILON && !FireDueCalls(seconds, serial)) return;
     if (p >= total) {
         if (!completeFired) {
             completeFired = true;
-            if (Fire(onComplete, serial))
-                for (size_t k = 0; k < joined.size(); ++k)
-                    if (!Fire(joined[k], serial)) break;
+            Fire(onComplete, serial);
         }
     } else {
         completeFired = false;
     }
+}
+
+bool Tween::FireDueCalls(double seconds, std::uint32_t serial) {
+    // A call is due where a timer of its own made at the same moment would end (MoveValue's
+    // test against the unclamped position, as Glide makes it): the calls share one clock.
+    double next = std::numeric_limits<double>::infinity();
+    for (CallBlock* block = firstCalls; block; block = block->next)
+        for (size_t k = 0; k < block->count; ++k) {
+            Call& call = block->items[k];
+            if (!call.fn) continue;
+            if (call.due - seconds > EPSILON) {
+                next = std::min(next, call.due);
+                continue;
+            }
+            Callback fn = std::move(call.fn);
+            fn();
+            if (!active || moves != serial) return false;
+        }
+    nextDue = next;
+    return true;
+}
+
+void Tween::FreeCalls() {
+    while (CallBlock* block = firstCalls) {
+        firstCalls = block->next;
+        block->~CallBlock();
+        Slab::Release(block, sizeof(CallBlock));
+    }
+    lastCalls = nullptr;
+    nextDue = std::numeric_limits<double>::infinity();
 }
 
 bool Tween::Fire(Callback& slot, std::uint32_t serial) {
@@ -312,7 +341,7 @@ void Tween::ReleaseFunctions() {
     onUpdate = nullptr;
     onComplete = nullptr;
     onKill = nullptr;
-    joined.clear();
+    FreeCalls();
     accessor = std::monostate{};
     if (isSequence) static_cast<Sequence*>(this)->ReleaseItems();
 }
@@ -542,6 +571,28 @@ TweenPtr Tween::MakeShake(Transform& transform, float seconds, float strength, i
     tween->transformOwner = Ref<Object>(&transform.gameObject);
     tween->target = tween->transformOwner;
     return tween;
+}
+
+TweenPtr Tween::MakeCalls(bool realTime) {
+    auto tween = std::allocate_shared<Tween>(SlabAllocator<Tween>(), Private{});
+    tween->ease = Ease::Linear;
+    tween->realTime = realTime;
+    return tween;
+}
+
+void Tween::AddCall(float seconds, Callback&& fn) {
+    // The same clamp and widening as a delayed call's duration.
+    const double due = std::max(0.0f, seconds);
+    if (!lastCalls || lastCalls->count == CallBlock::CAPACITY) {
+        auto* block = ::new (Slab::Allocate(sizeof(CallBlock))) CallBlock;
+        (lastCalls ? lastCalls->next : firstCalls) = block;
+        lastCalls = block;
+    }
+    Call& call = lastCalls->items[lastCalls->count++];
+    call.due = due;
+    call.fn = std::move(fn);
+    duration = std::max(duration, due);
+    nextDue = std::min(nextDue, due);
 }
 
 TweenPtr Tween::MakeWait(float seconds, Callback&& fn, bool realTime) {

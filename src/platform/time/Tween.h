@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -140,12 +141,18 @@ protected:
                               bool fadeOut);
     /// A tween that only waits `seconds`, then calls `fn` as its OnComplete; unregistered.
     static TweenPtr MakeWait(float seconds, Callback&& fn, bool realTime);
-    /// A handle-less delayed call of `seconds` and this time kind may ride on this one (see
-    /// TweenEngine::CallAfter): this is one too, not yet stepped, and waits as long.
-    bool Joins(float seconds, bool realTimeToo) const {
-        return joinable && active && playing && moves == 0 && realTime == realTimeToo &&
-               duration == static_cast<double>(seconds > 0 ? seconds : 0.0f);
+    /// A timer of handle-less delayed calls (TweenEngine::CallAfter), empty; unregistered.
+    static TweenPtr MakeCalls(bool realTime);
+    /// A handle-less delayed call of this time kind may ride on this timer (see
+    /// TweenEngine::CallAfter): it holds such calls and has not been stepped yet.
+    bool Joins(bool realTimeToo) const {
+        return firstCalls && active && playing && moves == 0 && realTime == realTimeToo;
     }
+    /// Adds a call of this timer, due `seconds` after it was made (negative counts as 0).
+    void AddCall(float seconds, Callback&& fn);
+    /// Calls every waiting call due at `seconds` on the clock, in the order they were made;
+    /// false once this tween was killed or moved by one of them (the caller stops).
+    bool FireDueCalls(double seconds, std::uint32_t serial);
 
     /// Loops played: -1 forever; a zero-duration tween plays once.
     int EffectiveLoops() const;
@@ -220,13 +227,28 @@ protected:
     bool reversed = false;
     bool busy = false;               ///< Inside GoTo: Complete() requests are deferred until it returns.
     bool completeRequested = false;
-    bool joinable = false;  ///< A handle-less delayed call: later ones may join it.
     Ref<Object> target;          ///< Kill(target) matches it; the tween dies with it.
     Ref<Object> transformOwner;  ///< The object whose transform the tween writes (shortcuts).
     Callback onUpdate;                                  ///< See OnUpdate.
     Accessor accessor;                                  ///< The caller's getter and setter (To).
     Callback onStart, onComplete, onKill;               ///< See OnStart, OnComplete, OnKill.
-    SlabVector<Callback> joined;                        ///< Delayed calls fired after onComplete, in order.
+    /// A handle-less delayed call: when it is due and what it calls (emptied once called).
+    struct Call {
+        double due = 0;
+        Callback fn;
+    };
+    /// A run of a timer's calls; blocks stay put as more are added, so no call is ever moved.
+    struct CallBlock {
+        static constexpr size_t CAPACITY = (Slab::LARGEST - 2 * sizeof(void*)) / sizeof(Call);
+        CallBlock* next = nullptr;
+        size_t count = 0;
+        Call items[CAPACITY];
+    };
+    /// Lets go of every call block.
+    void FreeCalls();
+    CallBlock* firstCalls = nullptr;  ///< A timer of handle-less calls: its calls in order (see AddCall).
+    CallBlock* lastCalls = nullptr;   ///< The block the next call goes into.
+    double nextDue = std::numeric_limits<double>::infinity();  ///< The earliest due of a waiting call.
     Shake shake;                                        ///< Set for a rotation shake.
     int id = 0;                                         ///< See SetId.
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);

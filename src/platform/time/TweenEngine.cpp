@@ -131,13 +131,9 @@ TweenPtr TweenEngine::DelayedCall(float delay, Callback fn, bool ignoreTimeScale
 
 void TweenEngine::CallAfter(float delay, Callback fn, bool ignoreTimeScale) {
     EngineState& s = State();
-    if (!s.tweens.empty() && s.tweens.back()->Joins(delay, ignoreTimeScale)) {
-        SlabVector<Callback>& joined = s.tweens.back()->joined;
-        if (joined.empty()) joined.reserve(3);  // a cleared cell's moment holds three or four
-        joined.push_back(std::move(fn));
-        return;
-    }
-    Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale))->joinable = true;
+    Tween* timer = s.tweens.empty() ? nullptr : s.tweens.back();
+    if (!timer || !timer->Joins(ignoreTimeScale)) timer = Adopt(Tween::MakeCalls(ignoreTimeScale)).get();
+    timer->AddCall(delay, std::move(fn));
 }
 
 SequencePtr TweenEngine::NewSequence() {

@@ -41,10 +41,11 @@ public:
                                   bool fadeOut);
     /// Calls `fn` after `delay` seconds of real time (or scaled time when !ignoreTimeScale).
     static TweenPtr DelayedCall(float delay, Callback fn, bool ignoreTimeScale = true);
-    /// DelayedCall for a caller that needs no handle. Made right after another such call with
-    /// the same delay and time kind (nothing else made in between, neither stepped yet), it rides
-    /// on the same timer: the calls fire one after the other in the order they were made, where
-    /// separate calls would fire. A pause or kill of every tween acts on such calls together.
+    /// DelayedCall for a caller that needs no handle. Made right after another such call of the
+    /// same time kind (nothing else made in between, neither stepped yet), it rides on the same
+    /// timer, whatever its delay: each call fires at the step a delayed call of its own would,
+    /// and calls due in one step fire in the order they were made, where separate calls would.
+    /// A pause or kill of every tween acts on the calls of one timer together.
     static void CallAfter(float delay, Callback fn, bool ignoreTimeScale = true);
     /// An empty sequence, to be filled before it first steps.
     static SequencePtr NewSequence();

@@ -6,7 +6,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 
-GameObject::GameObject(std::string objectName) : name(std::move(objectName)), transform(*this) {}
+GameObject::GameObject(const std::string& objectName) : name(objectName), transform(*this) {}
+
+GameObject::GameObject(std::string&& objectName) : name(std::move(objectName)), transform(*this) {}
 
 GameObject::~GameObject() {
     destroying = true;
@@ -15,8 +17,15 @@ GameObject::~GameObject() {
     while (!components.empty()) components.pop_back();
 }
 
-GameObject* GameObject::Create(std::string objectName, GameObject* parent) {
-    auto object = std::make_unique<GameObject>(std::move(objectName));
+GameObject* GameObject::Create(std::string&& objectName, GameObject* parent) {
+    return Place(std::make_unique<GameObject>(std::move(objectName)), parent);
+}
+
+GameObject* GameObject::Create(const std::string& objectName, GameObject* parent) {
+    return Place(std::make_unique<GameObject>(objectName), parent);
+}
+
+GameObject* GameObject::Place(std::unique_ptr<GameObject> object, GameObject* parent) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parentObject = parent;
@@ -157,13 +166,14 @@ Scene* GameObject::scene() const {
     return root->ownerScene;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, bool mayUpdate) {
     Component* raw = component.get();
     raw->owner = this;
     if (components.capacity() == 0) components.reserve(2);  // most objects carry one or two
     components.push_back(std::move(component));
-    World::Get().Register(raw);
-    if (activeInHierarchy()) World::Get().Activate(raw);
+    World& world = World::Get();
+    world.Register(raw, mayUpdate);
+    if (activeInHierarchy()) world.Activate(raw);
 }
 
 std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {

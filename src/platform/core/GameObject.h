@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -38,12 +40,25 @@ std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
     }
     return nullptr;
 }
+
+/// `component` as a T, or nullptr: dynamic_cast with the usual case first. A component of
+/// exactly class T is told by its type's name record alone (one comparison of addresses);
+/// anything else, a subclass of T included, goes through dynamic_cast as before.
+template <class T>
+T* As(Component* component) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (typeid(*component).name() == typeid(T).name()) return static_cast<T*>(component);
+    }
+    return dynamic_cast<T*>(component);
+}
 }  // namespace detail
 
 /// A named node of the scene hierarchy. Owns its components and its children.
 class GameObject final : public Object {
 public:
-    explicit GameObject(std::string name = "GameObject");
+    /// By reference, so a name made once (a template's) is copied once, not moved along.
+    explicit GameObject(const std::string& name);
+    explicit GameObject(std::string&& name = "GameObject");
     ~GameObject() override;
 
     std::string name;     ///< Template or scene name; lookups by name use it.
@@ -52,7 +67,8 @@ public:
     Transform transform;  ///< Placement relative to the parent.
 
     /// Makes an object at the root of the active scene, or under `parent`.
-    static GameObject* Create(std::string name, GameObject* parent = nullptr);
+    static GameObject* Create(const std::string& name, GameObject* parent = nullptr);
+    static GameObject* Create(std::string&& name, GameObject* parent = nullptr);
 
     bool activeSelf() const { return isActive; }
     /// Active itself and every parent active; kept up to date on every change, so no walk.
@@ -80,13 +96,13 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        Attach(std::move(component));
+        Attach(std::move(component), MayUpdate<T>());
         return raw;
     }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -101,7 +117,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = detail::As<T>(c.get())) out.push_back(t);
         for (const auto& child : childObjects) child->GetComponentsInChildren<T>(out, includeInactive);
     }
     const SlabVector<std::unique_ptr<Component>>& Components() const { return components; }
@@ -109,7 +125,17 @@ public:
 private:
     friend class World;
     friend class Scene;
-    void Attach(std::unique_ptr<Component> component);
+    /// Whether class T has an Update of its own (or one this code cannot see): a class that
+    /// keeps the base one never goes on the update list.
+    template <class T>
+    static constexpr bool MayUpdate() {
+        if constexpr (requires { &T::Update; }) {
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+    void Attach(std::unique_ptr<Component> component, bool mayUpdate);
     /// Sets the hierarchy flag of this subtree, then sends OnEnable/OnDisable through it.
     void PropagateActive(bool nowActive);
     void MarkHierarchy(bool nowActive);
@@ -124,6 +150,8 @@ private:
         return object && object->destroying && !object->LifeRecord()->object && LogRetired(*object, call);
     }
     static bool LogRetired(const GameObject& object, const char* call);
+    /// Puts a new object under `parent`, or at the root of the active scene.
+    static GameObject* Place(std::unique_ptr<GameObject> object, GameObject* parent);
 
     bool isActive = true;
     bool inHierarchy = true;  ///< isActive and the parent's inHierarchy.

@@ -15,11 +15,13 @@ World::~World() { Reset(); }
 Scene& World::ActiveScene() { return *active; }
 Scene& World::PersistentScene() { return *persistent; }
 
-void World::Register(Component* component) {
+void World::Register(Component* component, bool mayUpdate) {
     component->worldSlot = components.size();
     components.push_back(component);
     ++liveComponents;
-    // Every component starts on the update list; the base Update takes it off on its first call.
+    if (!mayUpdate) return;
+    // A component that may have an Update starts on the update list; the base Update takes it
+    // off on its first call.
     component->updateSlot = updaters.size();
     updaters.push_back(component);
     ++liveUpdaters;
@@ -27,6 +29,7 @@ void World::Register(Component* component) {
 
 void World::Unregister(Component* component) {
     DropUpdate(component);
+    if (!pendingAwake.empty()) ForgetAwake(component);
     const size_t slot = component->worldSlot;
     if (slot >= components.size() || components[slot] != component) return;
     components[slot] = nullptr;
@@ -55,11 +58,7 @@ void World::Compact(bool always) {
 
 size_t World::ComponentCount() const { return liveComponents; }
 
-void World::Activate(Component* c) {
-    if (buildDepth > 0) {
-        pendingAwake.emplace_back(c);
-        return;
-    }
+void World::ActivateNow(Component* c) {
     if (!c->awoken) {
         c->awoken = true;
         c->Awake();
@@ -82,8 +81,13 @@ void World::EndBuild() {
     const size_t from = awakeFrom;
     // By index: activation may append (and reallocate) for builds it opens itself.
     for (size_t i = from; i < pendingAwake.size(); ++i)
-        if (Component* c = pendingAwake[i].Get(); c && c->gameObject().activeInHierarchy()) Activate(c);
-    if (pendingAwake.size() > from) pendingAwake.erase(pendingAwake.begin() + static_cast<std::ptrdiff_t>(from), pendingAwake.end());
+        if (Component* c = pendingAwake[i]; c && c->gameObject().activeInHierarchy()) ActivateNow(c);
+    pendingAwake.resize(std::min(from, pendingAwake.size()));
+}
+
+void World::ForgetAwake(const Component* component) {
+    for (Component*& c : pendingAwake)
+        if (c == component) c = nullptr;
 }
 
 std::vector<Ref<Component>> World::TakeQueue(std::vector<Ref<Component>>& queue) {

@@ -58,7 +58,9 @@ public:
     }
     void EndBuild();
 
-    void Register(Component* component);
+    /// Puts a new component on the world's lists; on the update list too unless its class is
+    /// known to have no Update (`mayUpdate` false).
+    void Register(Component* component, bool mayUpdate = true);
     void Unregister(Component* component);
     /// Takes a component off the update list: its class has no Update of its own.
     void DropUpdate(Component* component);
@@ -66,8 +68,15 @@ public:
     void MarkForDestroy(Component* component);
     void AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat);
     void CancelTimers(const Component* owner);
-    /// Awake (if needed) and OnEnable for a component whose object just became active.
-    void Activate(Component* component);
+    /// Awake (if needed) and OnEnable for a component whose object just became active; inside
+    /// a build scope they wait for its end.
+    void Activate(Component* component) {
+        if (buildDepth > 0) {
+            pendingAwake.push_back(component);
+        } else {
+            ActivateNow(component);
+        }
+    }
     /// OnDisable for a component whose object just became inactive or that was disabled.
     void Deactivate(Component* component);
     /// Number of live components (diagnostics).
@@ -97,8 +106,13 @@ private:
     std::vector<Component*> updaters;
     size_t liveUpdaters = 0;
     int walking = 0;  ///< RunUpdates or BroadcastPause is walking the lists.
+    void ActivateNow(Component* component);
+    /// Empties the entries of a component that goes while it waits for the end of a build.
+    void ForgetAwake(const Component* component);
     std::vector<Ref<Component>> pendingStart;
-    std::vector<Ref<Component>> pendingAwake;
+    /// Components waiting for the end of the open builds. Plain pointers: a component that goes
+    /// meanwhile empties its entries (Unregister), and the list is empty outside builds.
+    std::vector<Component*> pendingAwake;
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
     /// Takes the queued components out of `queue` to be worked through, leaving it a spare

@@ -76,11 +76,6 @@ bool Cells::OffBoard(int i, int j, const char* caller) const {
     return false;
 }
 
-Cell* Cells::GetCell(int i, int j) const {
-    if (!InRange(i, j, "GetCell")) return nullptr;
-    return cells[static_cast<size_t>(i)][static_cast<size_t>(j)].Get();
-}
-
 Transform* Cells::TransformOf(int i, int j) const {
     if (!InRange(i, j, "TransformOf")) return nullptr;
     GameObject* object = transformsCells.size() > static_cast<size_t>(i)

@@ -36,7 +36,9 @@ public:
     /// The grid has been built.
     bool IsBuilt() const;
     /// Cell (i, j), or nullptr (logged) outside the board or before the build.
-    Cell* GetCell(int i, int j) const;
+    Cell* GetCell(int i, int j) const {
+        return InRange(i, j, "GetCell") ? cells[static_cast<size_t>(i)][static_cast<size_t>(j)].Get() : nullptr;
+    }
     /// The transform of cell (i, j), or nullptr (logged) outside the board or before the build.
     Transform* TransformOf(int i, int j) const;
 

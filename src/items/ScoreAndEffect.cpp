@@ -26,6 +26,10 @@ void ScoreAndEffect::Awake() {
     Hide(effect);
 }
 
+void ScoreAndEffect::Start() {
+    for (size_t k = 0; k < scores.size(); ++k) LabelTexts(k);
+}
+
 ScoreAndEffect::~ScoreAndEffect() { ReleaseSingleInstance(instance, this); }
 
 float ScoreAndEffect::PosXLimit(int id, float PosX) {
@@ -43,6 +47,17 @@ void ScoreAndEffect::Grow(const Ref<GameObject>& object) {
     if (object) DOScale(object->transform, 1, 1)->SetEase(Ease::OutBounce);
 }
 
+const std::vector<Ref<TextMesh>>& ScoreAndEffect::LabelTexts(size_t k) {
+    if (labelTexts.size() < scores.size()) labelTexts.resize(scores.size());
+    std::vector<Ref<TextMesh>>& texts = labelTexts[k];
+    if (texts.empty() && scores[k]) {
+        std::vector<TextMesh*> found;
+        scores[k]->GetComponentsInChildren<TextMesh>(found, true);
+        texts.assign(found.begin(), found.end());
+    }
+    return texts;
+}
+
 void ScoreAndEffect::SetActive(int row, int typeBlockID, Vec3 po, int score) {
     if (typeBlockID < 0 || typeBlockID >= static_cast<int>(scores.size()) ||
         typeBlockID >= static_cast<int>(txtScores.size())) {
@@ -56,9 +71,8 @@ void ScoreAndEffect::SetActive(int row, int typeBlockID, Vec3 po, int score) {
     const Ref<GameObject> label = scores[k];
     if (!label) return;
     // Any further text of the label (its outline) shows the same number.
-    std::vector<TextMesh*> texts;
-    label->GetComponentsInChildren<TextMesh>(texts, true);
-    for (TextMesh* t : texts) t->text = number;
+    for (const Ref<TextMesh>& t : LabelTexts(k))
+        if (t) t->text = number;
 
     if (row >= 2) {
         const float x = PosXLimit(row - 2, po.x);

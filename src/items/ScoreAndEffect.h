@@ -28,6 +28,8 @@ public:
     Ref<GameObject> effect;
 
     void Awake() override;
+    /// Gathers the labels' texts ahead of the first pop-up.
+    void Start() override;
     ~ScoreAndEffect() override;
 
     /// Shows `score` in the colour `typeBlockID` at world point `po` for a clear of `row` lines;
@@ -41,4 +43,9 @@ private:
     static void Hide(const Ref<GameObject>& object);
     /// Grows `object` to scale 1 in 1 s, out-bounce.
     static void Grow(const Ref<GameObject>& object);
+    /// Every text under label `k` (its outline and its number), gathered once.
+    const std::vector<Ref<TextMesh>>& LabelTexts(size_t k);
+
+    /// See LabelTexts: by label, empty until gathered.
+    std::vector<std::vector<Ref<TextMesh>>> labelTexts;
 };

@@ -19,24 +19,7 @@ public:
     template <class F, class D = std::decay_t<F>,
               class = std::enable_if_t<!std::is_same_v<D, Callback> && std::is_invocable_v<D&>>>
     Callback(F&& fn) {
-        if constexpr (std::is_pointer_v<D> || std::is_same_v<D, std::function<void()>>) {
-            if (!fn) return;
-        }
-        if constexpr (sizeof(D) <= INLINE && alignof(D) <= alignof(std::max_align_t) &&
-                      std::is_nothrow_move_constructible_v<D>) {
-            ::new (static_cast<void*>(storage)) D(std::forward<F>(fn));
-            ops = &InlineOps<D>::table;
-        } else {
-            void* block = Slab::Allocate(sizeof(D));
-            try {
-                ::new (block) D(std::forward<F>(fn));
-            } catch (...) {
-                Slab::Release(block, sizeof(D));
-                throw;
-            }
-            *reinterpret_cast<void**>(storage) = block;
-            ops = &SlabOps<D>::table;
-        }
+        Hold<D>(std::forward<F>(fn));
     }
     Callback(Callback&& other) noexcept { TakeFrom(other); }
     Callback& operator=(Callback&& other) noexcept {
@@ -44,6 +27,14 @@ public:
             Reset();
             TakeFrom(other);
         }
+        return *this;
+    }
+    /// Holds `fn` in place of what it held, made right here rather than moved in.
+    template <class F, class D = std::decay_t<F>,
+              class = std::enable_if_t<!std::is_same_v<D, Callback> && std::is_invocable_v<D&>>>
+    Callback& operator=(F&& fn) {
+        Reset();
+        Hold<D>(std::forward<F>(fn));
         return *this;
     }
     Callback& operator=(std::nullptr_t) {
@@ -95,6 +86,28 @@ private:
         static constexpr Ops table{&Call, &Move, &Destroy};
     };
 
+    /// Takes `fn` into this empty Callback.
+    template <class D, class F>
+    void Hold(F&& fn) {
+        if constexpr (std::is_pointer_v<D> || std::is_same_v<D, std::function<void()>>) {
+            if (!fn) return;
+        }
+        if constexpr (sizeof(D) <= INLINE && alignof(D) <= alignof(std::max_align_t) &&
+                      std::is_nothrow_move_constructible_v<D>) {
+            ::new (static_cast<void*>(storage)) D(std::forward<F>(fn));
+            ops = &InlineOps<D>::table;
+        } else {
+            void* block = Slab::Allocate(sizeof(D));
+            try {
+                ::new (block) D(std::forward<F>(fn));
+            } catch (...) {
+                Slab::Release(block, sizeof(D));
+                throw;
+            }
+            *reinterpret_cast<void**>(storage) = block;
+            ops = &SlabOps<D>::table;
+        }
+    }
     void Reset() noexcept {
         if (!ops) return;
         const Ops* was = ops;

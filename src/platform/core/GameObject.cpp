@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 
@@ -37,8 +38,17 @@ GameObject* GameObject::Place(std::unique_ptr<GameObject> object, GameObject* pa
     return raw;
 }
 
+bool GameObject::LogRetired(const GameObject& object, const char* call) {
+    // Kept through a raw pointer past its destruction: the object waits to be freed with its
+    // subtree, which must neither wake up nor take in or give out children.
+    std::string line = "GameObject::";
+    line.append(call).append(": '").append(object.name).append("' has been destroyed; ignored");
+    Log::Warning(line);
+    return true;
+}
+
 void GameObject::SetActive(bool active) {
-    if (isActive == active) return;
+    if (isActive == active || Retired(this, "SetActive")) return;
     const bool parentActive = !parentObject || parentObject->activeInHierarchy();
     isActive = active;
     if (parentActive) PropagateActive(active);
@@ -58,13 +68,15 @@ void GameObject::MarkHierarchy(bool nowActive) {
 
 void GameObject::NotifyActive(bool nowActive) {
     // Components see OnEnable/OnDisable; children that are inactive themselves are unaffected.
+    // By index: a callback may add components or children.
+    World& world = World::Get();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (!c->enabled()) continue;
         if (nowActive) {
-            World::Get().Activate(c);
+            world.Activate(c);
         } else {
-            World::Get().Deactivate(c);
+            world.Deactivate(c);
         }
     }
     for (size_t i = 0; i < childObjects.size(); ++i)
@@ -87,7 +99,7 @@ bool GameObject::AtOrigin(const GameObject* object) {
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-    if (newParent == parentObject) return;
+    if (newParent == parentObject || Retired(this, "SetParent") || Retired(newParent, "SetParent")) return;
     for (GameObject* p = newParent; p; p = p->parentObject)
         if (p == this) return;  // would make a cycle
     // Under parents placed exactly at the origin, unturned and unscaled (the root counts as
@@ -173,12 +185,4 @@ std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {
     std::unique_ptr<Component> owned = std::move(*it);
     components.erase(it);
     return owned;
-}
-
-void Destroy(GameObject* object) {
-    if (object) World::Get().MarkForDestroy(object);
-}
-
-void Destroy(Component* component) {
-    if (component) World::Get().MarkForDestroy(component);
 }

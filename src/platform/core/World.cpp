@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -56,12 +57,6 @@ void World::Compact(bool always) {
 }
 
 size_t World::ComponentCount() const { return liveComponents; }
-
-void World::Deactivate(Component* c) {
-    if (!c->enableNotified) return;
-    c->enableNotified = false;
-    c->OnDisable();
-}
 
 void World::EndBuild() {
     if (--buildDepth > 0) return;
@@ -169,6 +164,15 @@ void World::MarkForDestroy(Component* component) {
     destroyComponents.emplace_back(component);
 }
 
+// Beside MarkForDestroy, so a pool destroying a wave pays one call per object.
+void Destroy(GameObject* object) {
+    if (object) World::Get().MarkForDestroy(object);
+}
+
+void Destroy(Component* component) {
+    if (component) World::Get().MarkForDestroy(component);
+}
+
 void World::FlushDestroyed() {
     Reclaim(RECLAIM_PER_FRAME);  // what retired in earlier frames
     while (!destroyObjects.empty() || !destroyComponents.empty()) {
@@ -205,6 +209,16 @@ void World::FlushDestroyed() {
 }
 
 void World::RetireTree(std::unique_ptr<GameObject> o) {
+    if (const size_t left = EmptyRefsIfWhole(*o, RECLAIM_PER_FRAME); left != NO_ROOM) {
+        for (Component* c : listed) c->leaveList(*c->listSlot);
+        listed.clear();
+        o->parentObject = nullptr;
+        o->ownerScene = nullptr;
+        Retire(std::move(o), RECLAIM_PER_FRAME - left);
+        return;
+    }
+    listed.clear();
+    GiveBackRefs(*o);
     o->destroying = true;
     while (!o->childObjects.empty()) {
         std::unique_ptr<GameObject> child = std::move(o->childObjects.back());
@@ -220,28 +234,81 @@ void World::RetireTree(std::unique_ptr<GameObject> o) {
     o->parentObject = nullptr;
     o->ownerScene = nullptr;
     o->life->object = nullptr;
-    retired.push_back(std::move(o));
+    Retire(std::move(o), 1);
+}
+
+size_t World::EmptyRefsIfWhole(GameObject& o, size_t budget) {
+    // Refs are emptied and instance lists left now. The world's update and timer lists are
+    // left when the subtree is freed: until then it is inactive and doomed, so nothing updates
+    // it, and its timers find their owner gone. (An OnDisable could have woken it again: then
+    // it is retired item by item.)
+    const size_t weight = 1 + o.components.size();
+    if (weight > budget || o.inHierarchy || !o.destroying) {
+        stoppedAt = &o;
+        return NO_ROOM;
+    }
+    budget -= weight;
+    for (const auto& c : o.components) {
+        if (!c->ReclaimLater()) {
+            stoppedAt = c.get();
+            return NO_ROOM;
+        }
+        c->life->object = nullptr;
+        if (c->leaveList) listed.push_back(c.get());
+    }
+    o.life->object = nullptr;
+    for (const auto& child : o.childObjects)
+        if ((budget = EmptyRefsIfWhole(*child, budget)) == NO_ROOM) return NO_ROOM;
+    return budget;
+}
+
+bool World::GiveBackRefs(GameObject& o) {
+    // The walk of EmptyRefsIfWhole, up to where it stopped.
+    if (&o == stoppedAt) return true;
+    for (const auto& c : o.components) {
+        if (c.get() == stoppedAt) return true;
+        c->life->object = c.get();
+    }
+    o.life->object = &o;
+    for (const auto& child : o.childObjects)
+        if (GiveBackRefs(*child)) return true;
+    return false;
 }
 
 void World::RetireComponent(std::unique_ptr<Component> c) {
     if (!c || !c->ReclaimLater()) return;  // destroyed here, where its object's destructor would
-    CancelTimers(c.get());
-    Unregister(c.get());
-    if (c->leaveList) c->leaveList(*c->listSlot);
-    c->life->object = nullptr;
-    retired.push_back(std::move(c));
+    Leave(*c);
+    Retire(std::move(c), 1);
+}
+
+void World::Leave(Component& c) {
+    CancelTimers(&c);
+    c.timersSet = false;  // no walk of the timer list again when it is freed
+    Unregister(&c);
+    if (c.leaveList) c.leaveList(*c.listSlot);
+    c.life->object = nullptr;
+}
+
+void World::Retire(std::unique_ptr<Object> item, size_t weight) {
+    retired.push_back({std::move(item), weight});
+    retiredWeight += weight;
 }
 
 void World::Reclaim(size_t count) {
     // Freeing runs no game code (only classes whose destructors just free storage retire).
-    while (count-- > 0 && reclaimed < retired.size()) retired[reclaimed++].reset();
+    while (reclaimed < retired.size() && retired[reclaimed].weight <= count) {
+        Retired& r = retired[reclaimed++];
+        count -= r.weight;
+        retiredWeight -= r.weight;
+        r.item.reset();
+    }
     if (reclaimed == retired.size()) {
         retired.clear();
         reclaimed = 0;
     }
 }
 
-void World::ReclaimAll() { Reclaim(retired.size()); }
+void World::ReclaimAll() { Reclaim(retiredWeight); }
 
 void World::BroadcastPause(bool paused) {
     ++walking;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-class Component;
 class GameObject;
 class Scene;
 
@@ -39,7 +39,7 @@ public:
     /// Frees every retired object and component now (scene change, reset).
     void ReclaimAll();
     /// Retired objects and components not yet freed (diagnostics, tests).
-    size_t RetiredCount() const { return retired.size() - reclaimed; }
+    size_t RetiredCount() const { return retiredWeight; }
     /// Most retired objects and components freed by one FlushDestroyed.
     static constexpr size_t RECLAIM_PER_FRAME = 32;
     /// Sends OnApplicationPause(paused) to every live component.
@@ -79,7 +79,12 @@ public:
         }
     }
     /// OnDisable for a component whose object just became inactive or that was disabled.
-    void Deactivate(Component* component);
+    /// Inline: whole subtrees are disabled component by component.
+    void Deactivate(Component* component) {
+        if (!component->enableNotified) return;
+        component->enableNotified = false;
+        component->OnDisable();
+    }
     /// Number of live components (diagnostics).
     size_t ComponentCount() const;
     /// Number of components still on the update list (diagnostics).
@@ -125,13 +130,35 @@ private:
     std::vector<Timer> timers;
     /// Takes apart a destroyed object's subtree in the order its destructor would: children
     /// (newest first), then its components (newest first), then the object itself. Components
-    /// that cannot wait are destroyed on the spot; the rest, and the object, are retired.
+    /// that cannot wait are destroyed on the spot; the rest, and the object, are retired. A
+    /// subtree made only of components that can wait, and small enough to be freed in one
+    /// frame, is retired whole, as one item: nothing in it runs code when it is freed.
     void RetireTree(std::unique_ptr<GameObject> object);
     void RetireComponent(std::unique_ptr<Component> component);
-    /// Frees up to `count` retired items, oldest first.
+    /// Empties the Refs of `object`'s subtree, which can then be retired as one item, when every
+    /// component in it can wait and it holds at most `budget` objects and components; returns
+    /// what is left of `budget`, and its components in instance lists are added to `listed`.
+    /// NO_ROOM when it cannot: some Refs have then been emptied on the way, up to `stoppedAt`;
+    /// asking whether a component can wait runs no game code, so none was seen so.
+    size_t EmptyRefsIfWhole(GameObject& object, size_t budget);
+    static constexpr size_t NO_ROOM = static_cast<size_t>(-1);
+    /// Makes the Refs EmptyRefsIfWhole emptied read their objects again; true at `stoppedAt`.
+    bool GiveBackRefs(GameObject& object);
+    const Object* stoppedAt = nullptr;
+    /// What retiring a component does before its freeing: Refs empty, off every list.
+    void Leave(Component& component);
+    void Retire(std::unique_ptr<Object> item, size_t weight);
+    /// Frees retired items, oldest first, while they add up to at most `count` objects and
+    /// components.
     void Reclaim(size_t count);
-    std::vector<std::unique_ptr<Object>> retired;  ///< Retired, waiting to be freed, oldest first.
-    size_t reclaimed = 0;                           ///< Leading entries of `retired` already freed.
+    struct Retired {
+        std::unique_ptr<Object> item;
+        size_t weight;  ///< Objects and components freed with it.
+    };
+    std::vector<Retired> retired;  ///< Retired, waiting to be freed, oldest first.
+    size_t reclaimed = 0;          ///< Leading entries of `retired` already freed.
+    size_t retiredWeight = 0;      ///< Objects and components in `retired` not yet freed.
+    std::vector<Component*> listed;  ///< Scratch of RetireTree: what leaves an instance list.
     double timerNow = 0;
     int buildDepth = 0;
     /// Where the outermost open build's components start in pendingAwake. A build opened while

@@ -580,19 +580,10 @@ TweenPtr Tween::MakeCalls(bool realTime) {
     return tween;
 }
 
-void Tween::AddCall(float seconds, Callback&& fn) {
-    // The same clamp and widening as a delayed call's duration.
-    const double due = std::max(0.0f, seconds);
-    if (!lastCalls || lastCalls->count == CallBlock::CAPACITY) {
-        auto* block = ::new (Slab::Allocate(sizeof(CallBlock))) CallBlock;
-        (lastCalls ? lastCalls->next : firstCalls) = block;
-        lastCalls = block;
-    }
-    Call& call = lastCalls->items[lastCalls->count++];
-    call.due = due;
-    call.fn = std::move(fn);
-    duration = std::max(duration, due);
-    nextDue = std::min(nextDue, due);
+void Tween::AddCallBlock() {
+    auto* block = ::new (Slab::Allocate(sizeof(CallBlock))) CallBlock;
+    (lastCalls ? lastCalls->next : firstCalls) = block;
+    lastCalls = block;
 }
 
 TweenPtr Tween::MakeWait(float seconds, Callback&& fn, bool realTime) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -148,8 +149,17 @@ protected:
     bool Joins(bool realTimeToo) const {
         return firstCalls && active && playing && moves == 0 && realTime == realTimeToo;
     }
-    /// Adds a call of this timer, due `seconds` after it was made (negative counts as 0).
-    void AddCall(float seconds, Callback&& fn);
+    /// Adds a call of this timer, due `seconds` after it was made (negative counts as 0), and
+    /// returns its empty slot for the caller to fill.
+    Callback& AddCall(float seconds) {
+        const double due = std::max(0.0f, seconds);  // the same clamp and widening as a delayed call's duration
+        if (!lastCalls || lastCalls->count == CallBlock::CAPACITY) AddCallBlock();
+        Call& call = lastCalls->items[lastCalls->count++];
+        call.due = due;
+        duration = std::max(duration, due);
+        nextDue = std::min(nextDue, due);
+        return call.fn;
+    }
     /// Calls every waiting call due at `seconds` on the clock, in the order they were made;
     /// false once this tween was killed or moved by one of them (the caller stops).
     bool FireDueCalls(double seconds, std::uint32_t serial);
@@ -244,6 +254,8 @@ protected:
         size_t count = 0;
         Call items[CAPACITY];
     };
+    /// Appends an empty call block.
+    void AddCallBlock();
     /// Lets go of every call block.
     void FreeCalls();
     CallBlock* firstCalls = nullptr;  ///< A timer of handle-less calls: its calls in order (see AddCall).

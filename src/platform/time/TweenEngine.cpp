@@ -129,11 +129,11 @@ TweenPtr TweenEngine::DelayedCall(float delay, Callback fn, bool ignoreTimeScale
     return Adopt(Tween::MakeWait(delay, std::move(fn), ignoreTimeScale));
 }
 
-void TweenEngine::CallAfter(float delay, Callback fn, bool ignoreTimeScale) {
+Callback& TweenEngine::NewCall(float delay, bool ignoreTimeScale) {
     EngineState& s = State();
     Tween* timer = s.tweens.empty() ? nullptr : s.tweens.back();
     if (!timer || !timer->Joins(ignoreTimeScale)) timer = Adopt(Tween::MakeCalls(ignoreTimeScale)).get();
-    timer->AddCall(delay, std::move(fn));
+    return timer->AddCall(delay);
 }
 
 SequencePtr TweenEngine::NewSequence() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -46,7 +47,10 @@ public:
     /// timer, whatever its delay: each call fires at the step a delayed call of its own would,
     /// and calls due in one step fire in the order they were made, where separate calls would.
     /// A pause or kill of every tween acts on the calls of one timer together.
-    static void CallAfter(float delay, Callback fn, bool ignoreTimeScale = true);
+    template <class F>
+    static void CallAfter(float delay, F&& fn, bool ignoreTimeScale = true) {
+        NewCall(delay, ignoreTimeScale) = std::forward<F>(fn);
+    }
     /// An empty sequence, to be filled before it first steps.
     static SequencePtr NewSequence();
 
@@ -80,6 +84,8 @@ private:
         Guard& operator=(const Guard&) = delete;
     };
 
+    /// The empty slot of a new handle-less call (see CallAfter), on the timer it rides on.
+    static Callback& NewCall(float delay, bool ignoreTimeScale);
     /// Registers a new top-level tween.
     static TweenPtr Adopt(TweenPtr&& tween);
     /// Releases the functions of tweens that ended and removes ended and nested tweens from the

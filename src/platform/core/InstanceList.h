@@ -48,6 +48,11 @@ public:
 private:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     struct State {
+        /// Room for a busy scene, so the first big wave of effects does not regrow the lists.
+        State() {
+            items.reserve(512);
+            slots.reserve(512);
+        }
         std::vector<T*> items;
         std::vector<std::size_t*> slots;  ///< Where each item keeps its index.
         std::size_t gaps = 0;

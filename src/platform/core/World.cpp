@@ -8,7 +8,17 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    // Room for a busy play scene and its biggest wave of effects, so the first big clear does
+    // not regrow these lists in the middle of its frame.
+    components.reserve(LIST_ROOM);
+    updaters.reserve(LIST_ROOM);
+    pendingStart.reserve(LIST_ROOM / 8);
+    pendingAwake.reserve(LIST_ROOM / 8);
+    destroyObjects.reserve(LIST_ROOM / 8);
+    destroyComponents.reserve(LIST_ROOM / 8);
+    retired.reserve(LIST_ROOM / 4);
+}
 
 World::~World() { Reset(); }
 

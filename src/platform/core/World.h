@@ -101,6 +101,9 @@ private:
         bool repeat;
         bool cancelled;
     };
+    /// Entries reserved up front in the per-component lists (a play scene holds about 600 at
+    /// its busiest); they still grow past it when needed.
+    static constexpr size_t LIST_ROOM = 1024;
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
     /// Compacts the lists once enough slots are empty (or `always`); never while they are walked.

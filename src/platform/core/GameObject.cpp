@@ -90,13 +90,7 @@ void GameObject::MarkDoomed(bool parentDoomed) {
     for (const auto& child : childObjects) child->MarkDoomed(doomed);
 }
 
-bool GameObject::AtOrigin(const GameObject* object) {
-    for (; object; object = object->parentObject) {
-        const Transform& t = object->transform;
-        if (!(t.localPosition == Vec3{}) || t.localRotation != 0 || !(t.localScale == Vec3::One())) return false;
-    }
-    return true;
-}
+bool GameObject::AtOrigin(const GameObject* object) { return !object || object->transform.AtOrigin(); }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parentObject || Retired(this, "SetParent") || Retired(newParent, "SetParent")) return;

@@ -69,11 +69,16 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-    if (Transform* p = parent()) {
-        localPosition = p->InverseTransformPoint(world);
-    } else {
-        localPosition = world;
-    }
+    // Under parents at the origin (a pool, a scene root) the world position is the local one;
+    // the inverse would give the same values (a -0 may come out as +0).
+    const Transform* p = parent();
+    localPosition = p && !p->AtOrigin() ? p->InverseTransformPoint(world) : world;
+}
+
+bool Transform::AtOrigin() const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (!(t->localPosition == Vec3{}) || t->localRotation != 0 || !(t->localScale == Vec3::One())) return false;
+    return true;
 }
 
 float Transform::rotation() const {

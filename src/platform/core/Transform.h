@@ -34,6 +34,9 @@ public:
     void SetRotation(float worldDegrees);
     /// Product of the scales up the hierarchy.
     Vec3 lossyScale() const;
+    /// This transform and every parent's sit at the origin, unturned and unscaled: local values
+    /// are then world values.
+    bool AtOrigin() const;
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;

@@ -340,6 +340,96 @@ TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterF
     EXPECT_EQ(events, (std::vector<std::string>{"late.Destroyed"}));
 }
 
+TEST_F(CoreTest, ASubtreeWhoseComponentsCanAllWaitLeavesAtOnceAndIsFreedWholeLater) {
+    struct LateProbe final : Probe {
+        using Probe::Probe;
+        bool ReclaimLater() const override { return true; }
+    };
+    static int freed;
+    freed = 0;
+    struct LateSprite final : Renderer {
+        void Draw(DrawContext&, const DrawItem&) override {}
+        bool ReclaimLater() const override { return true; }
+        ~LateSprite() override { ++freed; }
+    };
+    struct LateCollider final : BoxCollider2D {
+        bool ReclaimLater() const override { return true; }
+        ~LateCollider() override { ++freed; }
+    };
+    // Sees, as it goes, whether a Ref into the rest of its subtree still reads alive.
+    struct Witness : Component {
+        Ref<Component> other;
+        bool* alive = nullptr;
+        ~Witness() override { *alive = other.IsAlive(); }
+    };
+    const size_t renderers = Renderer::All().size(), colliders = BoxCollider2D::All().size();
+    const size_t baseRetired = World::Get().RetiredCount();
+    constexpr int COUNT = 12;  // a rig and its bone each: 5 objects and components
+    GameObject* holder = GameObject::Create("holder");
+    std::vector<Ref<Object>> refs;
+    std::vector<GameObject*> roots;
+    int fired = 0;
+    for (int k = 0; k < COUNT; ++k) {
+        GameObject* o = GameObject::Create("rig", holder);
+        auto* late = o->AddComponent<LateProbe>("late");
+        GameObject* bone = GameObject::Create("bone", o);
+        bone->transform.localPosition = {float(k), 0, 0};
+        refs.insert(refs.end(), {o, late, bone, bone->AddComponent<LateSprite>(), bone->AddComponent<LateCollider>()});
+        late->Invoke([&] { ++fired; }, 0.05f);
+        roots.push_back(o);
+    }
+    // Heavier than one frame's freeing: retired item by item, its bones whole.
+    GameObject* big = GameObject::Create("big", holder);
+    for (int k = 0; k < 20; ++k) refs.push_back(GameObject::Create("bone", big)->AddComponent<LateSprite>());
+    // One that cannot wait deep down: the rest waits for it, and sees its Refs alive as before.
+    GameObject* mixed = GameObject::Create("mixed", holder);
+    auto* lateRoot = mixed->AddComponent<LateProbe>("mixedLate");
+    bool witnessSawAlive = false;
+    auto* witness = GameObject::Create("witness", mixed)->AddComponent<Witness>();
+    witness->other = lateRoot;
+    witness->alive = &witnessSawAlive;
+    Frame();
+    events.clear();
+    for (const auto& child : holder->children()) Destroy(child.get());
+    Frame();
+
+    std::vector<std::string> expected(COUNT, "late.OnDisable");
+    expected.push_back("mixedLate.OnDisable");
+    EXPECT_EQ(events, expected) << "disabled in order; nothing freed yet";
+    EXPECT_TRUE(witnessSawAlive) << "destroyed item by item, in its destructor's order";
+    for (const auto& ref : refs) EXPECT_FALSE(ref);
+    EXPECT_TRUE(holder->children().empty());
+    EXPECT_EQ(Renderer::All().size(), renderers) << "off the instance lists at once";
+    EXPECT_EQ(BoxCollider2D::All().size(), colliders);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    // The rigs, the heavy one (its shell, its bones), the mixed one (two shells, its late probe).
+    EXPECT_EQ(World::Get().RetiredCount(), baseRetired + 5 * COUNT + 1 + 2 * 20 + 3);
+    EXPECT_EQ(freed, 0);
+
+    // Kept through a raw pointer, a retired rig neither wakes up nor moves.
+    events.clear();
+    roots.front()->SetActive(false);
+    roots.front()->SetActive(true);
+    roots.front()->SetParent(holder);
+    roots.front()->children()[0]->SetParent(holder);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(holder->children().empty());
+
+    // No Update and no timer meanwhile; freed a bounded number per frame, oldest first.
+    size_t left = World::Get().RetiredCount();
+    while (left > 0) {
+        Frame();
+        const size_t now = World::Get().RetiredCount();
+        EXPECT_GE(now + World::RECLAIM_PER_FRAME, left);
+        EXPECT_LT(now, left);
+        left = now;
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "late.Update"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "late.Destroyed"), COUNT);
+    EXPECT_EQ(freed, 2 * COUNT + 20);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(CoreTest, ChildrenKeepTheirOrderWhicheverEndTheyLeaveFrom) {
     GameObject* parent = GameObject::Create("parent");
     std::vector<std::string> model;

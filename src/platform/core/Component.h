@@ -42,10 +42,13 @@ public:
 
     /// Whether the freeing of this component may wait for a later frame once it is destroyed.
     /// It is then retired at the end of the frame instead (its Refs read empty, it leaves the
-    /// update, timer and instance lists, and its object leaves the scene), and its destructor
-    /// runs within a few frames, or at once on a scene change or reset. Only a class whose
-    /// destructor and members do nothing but free their own storage may answer true, and only
-    /// a final class: a subclass would inherit the answer without being checked.
+    /// instance lists, and its object leaves the scene), and its destructor runs within a few
+    /// frames, or at once on a scene change or reset. When every component of a destroyed
+    /// subtree can wait, the subtree is retired whole and leaves the world's update and timer
+    /// lists only when it is freed (inactive and doomed, it is neither updated nor called back
+    /// meanwhile). Asked at the end of the frame, after OnDisable; it must run no game code.
+    /// Only a class whose destructor and members do nothing but free their own storage may
+    /// answer true, and only a final class: a subclass would inherit the answer unchecked.
     virtual bool ReclaimLater() const { return false; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 
@@ -37,8 +38,17 @@ GameObject* GameObject::Place(std::unique_ptr<GameObject> object, GameObject* pa
     return raw;
 }
 
+bool GameObject::LogRetired(const GameObject& object, const char* call) {
+    // Kept through a raw pointer past its destruction: the object waits to be freed with its
+    // subtree, which must neither wake up nor take in or give out children.
+    std::string line = "GameObject::";
+    line.append(call).append(": '").append(object.name).append("' has been destroyed; ignored");
+    Log::Warning(line);
+    return true;
+}
+
 void GameObject::SetActive(bool active) {
-    if (isActive == active) return;
+    if (isActive == active || Retired(this, "SetActive")) return;
     const bool parentActive = !parentObject || parentObject->activeInHierarchy();
     isActive = active;
     if (parentActive) PropagateActive(active);
@@ -87,7 +97,7 @@ bool GameObject::AtOrigin(const GameObject* object) {
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-    if (newParent == parentObject) return;
+    if (newParent == parentObject || Retired(this, "SetParent") || Retired(newParent, "SetParent")) return;
     for (GameObject* p = newParent; p; p = p->parentObject)
         if (p == this) return;  // would make a cycle
     // Under parents placed exactly at the origin, unturned and unscaled (the root counts as

@@ -145,6 +145,11 @@ private:
     std::unique_ptr<Component> DetachComponent(Component* component);
     /// This object and every parent sit at the origin, unturned and unscaled (true for none).
     static bool AtOrigin(const GameObject* object);
+    /// `object` has been destroyed and waits to be freed (logged for `call`); false for none.
+    static bool Retired(const GameObject* object, const char* call) {
+        return object && object->destroying && !object->LifeRecord()->object && LogRetired(*object, call);
+    }
+    static bool LogRetired(const GameObject& object, const char* call);
     /// Puts a new object under `parent`, or at the root of the active scene.
     static GameObject* Place(std::unique_ptr<GameObject> object, GameObject* parent);
 

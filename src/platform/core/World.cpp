@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -217,6 +218,17 @@ void World::FlushDestroyed() {
 }
 
 void World::RetireTree(std::unique_ptr<GameObject> o) {
+    size_t budget = RECLAIM_PER_FRAME, emptied = 0;
+    if (EmptyRefsIfWhole(*o, budget, emptied)) {
+        for (Component* c : listed) c->leaveList(*c->listSlot);
+        listed.clear();
+        o->parentObject = nullptr;
+        o->ownerScene = nullptr;
+        Retire(std::move(o), RECLAIM_PER_FRAME - budget);
+        return;
+    }
+    listed.clear();
+    GiveBackRefs(*o, emptied);
     o->destroying = true;
     while (!o->childObjects.empty()) {
         std::unique_ptr<GameObject> child = std::move(o->childObjects.back());
@@ -232,28 +244,77 @@ void World::RetireTree(std::unique_ptr<GameObject> o) {
     o->parentObject = nullptr;
     o->ownerScene = nullptr;
     o->life->object = nullptr;
-    retired.push_back(std::move(o));
+    Retire(std::move(o), 1);
+}
+
+bool World::EmptyRefsIfWhole(GameObject& o, size_t& budget, size_t& emptied) {
+    // Refs are emptied and instance lists left now. The world's update and timer lists are
+    // left when the subtree is freed: until then it is inactive and doomed, so nothing updates
+    // it, and its timers find their owner gone. (An OnDisable could have woken it again: then
+    // it is retired item by item.)
+    const size_t weight = 1 + o.components.size();
+    if (weight > budget || o.inHierarchy || !o.destroying) return false;
+    budget -= weight;
+    for (const auto& c : o.components) {
+        if (!c->ReclaimLater()) return false;
+        c->life->object = nullptr;
+        ++emptied;
+        if (c->leaveList) listed.push_back(c.get());
+    }
+    o.life->object = nullptr;
+    ++emptied;
+    for (const auto& child : o.childObjects)
+        if (!EmptyRefsIfWhole(*child, budget, emptied)) return false;
+    return true;
+}
+
+void World::GiveBackRefs(GameObject& o, size_t& count) {
+    // The same walk as EmptyRefsIfWhole, over the first `count` Refs it emptied.
+    for (const auto& c : o.components) {
+        if (count == 0) return;
+        c->life->object = c.get();
+        --count;
+    }
+    if (count == 0) return;
+    o.life->object = &o;
+    --count;
+    for (const auto& child : o.childObjects) GiveBackRefs(*child, count);
 }
 
 void World::RetireComponent(std::unique_ptr<Component> c) {
     if (!c || !c->ReclaimLater()) return;  // destroyed here, where its object's destructor would
-    CancelTimers(c.get());
-    Unregister(c.get());
-    if (c->leaveList) c->leaveList(*c->listSlot);
-    c->life->object = nullptr;
-    retired.push_back(std::move(c));
+    Leave(*c);
+    Retire(std::move(c), 1);
+}
+
+void World::Leave(Component& c) {
+    CancelTimers(&c);
+    c.timersSet = false;  // no walk of the timer list again when it is freed
+    Unregister(&c);
+    if (c.leaveList) c.leaveList(*c.listSlot);
+    c.life->object = nullptr;
+}
+
+void World::Retire(std::unique_ptr<Object> item, size_t weight) {
+    retired.push_back({std::move(item), weight});
+    retiredWeight += weight;
 }
 
 void World::Reclaim(size_t count) {
     // Freeing runs no game code (only classes whose destructors just free storage retire).
-    while (count-- > 0 && reclaimed < retired.size()) retired[reclaimed++].reset();
+    while (reclaimed < retired.size() && retired[reclaimed].weight <= count) {
+        Retired& r = retired[reclaimed++];
+        count -= r.weight;
+        retiredWeight -= r.weight;
+        r.item.reset();
+    }
     if (reclaimed == retired.size()) {
         retired.clear();
         reclaimed = 0;
     }
 }
 
-void World::ReclaimAll() { Reclaim(retired.size()); }
+void World::ReclaimAll() { Reclaim(retiredWeight); }
 
 void World::BroadcastPause(bool paused) {
     ++walking;

@@ -38,7 +38,7 @@ public:
     /// Frees every retired object and component now (scene change, reset).
     void ReclaimAll();
     /// Retired objects and components not yet freed (diagnostics, tests).
-    size_t RetiredCount() const { return retired.size() - reclaimed; }
+    size_t RetiredCount() const { return retiredWeight; }
     /// Most retired objects and components freed by one FlushDestroyed.
     static constexpr size_t RECLAIM_PER_FRAME = 32;
     /// Sends OnApplicationPause(paused) to every live component.
@@ -124,13 +124,33 @@ private:
     std::vector<Timer> timers;
     /// Takes apart a destroyed object's subtree in the order its destructor would: children
     /// (newest first), then its components (newest first), then the object itself. Components
-    /// that cannot wait are destroyed on the spot; the rest, and the object, are retired.
+    /// that cannot wait are destroyed on the spot; the rest, and the object, are retired. A
+    /// subtree made only of components that can wait, and small enough to be freed in one
+    /// frame, is retired whole, as one item: nothing in it runs code when it is freed.
     void RetireTree(std::unique_ptr<GameObject> object);
     void RetireComponent(std::unique_ptr<Component> component);
-    /// Frees up to `count` retired items, oldest first.
+    /// Empties the Refs of `object`'s subtree, which can then be retired as one item, when every
+    /// component in it can wait and it holds at most `budget` objects and components (`budget`
+    /// is reduced by what it holds); its components in instance lists are added to `listed`.
+    /// False when it cannot: `emptied` Refs have then been emptied on the way; asking whether a
+    /// component can wait runs no game code, so none was seen so.
+    bool EmptyRefsIfWhole(GameObject& object, size_t& budget, size_t& emptied);
+    /// Makes the first `count` Refs EmptyRefsIfWhole emptied read their objects again.
+    static void GiveBackRefs(GameObject& object, size_t& count);
+    /// What retiring a component does before its freeing: Refs empty, off every list.
+    void Leave(Component& component);
+    void Retire(std::unique_ptr<Object> item, size_t weight);
+    /// Frees retired items, oldest first, while they add up to at most `count` objects and
+    /// components.
     void Reclaim(size_t count);
-    std::vector<std::unique_ptr<Object>> retired;  ///< Retired, waiting to be freed, oldest first.
-    size_t reclaimed = 0;                           ///< Leading entries of `retired` already freed.
+    struct Retired {
+        std::unique_ptr<Object> item;
+        size_t weight;  ///< Objects and components freed with it.
+    };
+    std::vector<Retired> retired;  ///< Retired, waiting to be freed, oldest first.
+    size_t reclaimed = 0;          ///< Leading entries of `retired` already freed.
+    size_t retiredWeight = 0;      ///< Objects and components in `retired` not yet freed.
+    std::vector<Component*> listed;  ///< Scratch of RetireTree: what leaves an instance list.
     double timerNow = 0;
     int buildDepth = 0;
     /// Where the outermost open build's components start in pendingAwake. A build opened while

@@ -66,17 +66,19 @@ void AnimationState::ClearTrack(int track) {
         Log::Warning("AnimationState::ClearTrack: track " + std::to_string(track) + " out of range; ignored");
         return;
     }
-    Track& t = tracks[static_cast<size_t>(track)];
+    Clear(tracks[static_cast<size_t>(track)]);
+}
+
+void AnimationState::Clear(Track& t) {
     std::shared_ptr<TrackEntry> old = std::move(t.current);
-    t.current.reset();
     t.queued.clear();
     if (old) FireEnd(*old);
 }
 
 void AnimationState::ClearTracks() {
     // Queued entries wait only behind a current one.
-    for (int i = 0; i < MAX_TRACKS; ++i)
-        if (tracks[static_cast<size_t>(i)].current) ClearTrack(i);
+    for (Track& t : tracks)
+        if (t.current) Clear(t);
 }
 
 TrackEntry* AnimationState::GetCurrent(int track) const {

@@ -62,6 +62,8 @@ private:
 
     const Animation* Find(int track, const std::string& name, const char* caller) const;
     void Advance(int track, float delta);
+    /// Stops `t` and drops its queue, firing End for what played.
+    void Clear(Track& t);
     bool FireCompletes(int track, const std::shared_ptr<TrackEntry>& entry, float before, float after);
     static float StartTime(const TrackEntry& previous, float delay);
     static void FireEnd(TrackEntry& entry);

@@ -68,13 +68,15 @@ void GameObject::MarkHierarchy(bool nowActive) {
 
 void GameObject::NotifyActive(bool nowActive) {
     // Components see OnEnable/OnDisable; children that are inactive themselves are unaffected.
+    // By index: a callback may add components or children.
+    World& world = World::Get();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (!c->enabled()) continue;
         if (nowActive) {
-            World::Get().Activate(c);
+            world.Activate(c);
         } else {
-            World::Get().Deactivate(c);
+            world.Deactivate(c);
         }
     }
     for (size_t i = 0; i < childObjects.size(); ++i)
@@ -182,12 +184,4 @@ std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {
     std::unique_ptr<Component> owned = std::move(*it);
     components.erase(it);
     return owned;
-}
-
-void Destroy(GameObject* object) {
-    if (object) World::Get().MarkForDestroy(object);
-}
-
-void Destroy(Component* component) {
-    if (component) World::Get().MarkForDestroy(component);
 }

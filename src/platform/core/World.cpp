@@ -70,12 +70,6 @@ void World::ActivateNow(Component* c) {
     }
 }
 
-void World::Deactivate(Component* c) {
-    if (!c->enableNotified) return;
-    c->enableNotified = false;
-    c->OnDisable();
-}
-
 void World::EndBuild() {
     if (--buildDepth > 0) return;
     const size_t from = awakeFrom;
@@ -182,6 +176,15 @@ void World::MarkForDestroy(Component* component) {
     destroyComponents.emplace_back(component);
 }
 
+// Beside MarkForDestroy, so a pool destroying a wave pays one call per object.
+void Destroy(GameObject* object) {
+    if (object) World::Get().MarkForDestroy(object);
+}
+
+void Destroy(Component* component) {
+    if (component) World::Get().MarkForDestroy(component);
+}
+
 void World::FlushDestroyed() {
     Reclaim(RECLAIM_PER_FRAME);  // what retired in earlier frames
     while (!destroyObjects.empty() || !destroyComponents.empty()) {
@@ -218,17 +221,16 @@ void World::FlushDestroyed() {
 }
 
 void World::RetireTree(std::unique_ptr<GameObject> o) {
-    size_t budget = RECLAIM_PER_FRAME, emptied = 0;
-    if (EmptyRefsIfWhole(*o, budget, emptied)) {
+    if (const size_t left = EmptyRefsIfWhole(*o, RECLAIM_PER_FRAME); left != NO_ROOM) {
         for (Component* c : listed) c->leaveList(*c->listSlot);
         listed.clear();
         o->parentObject = nullptr;
         o->ownerScene = nullptr;
-        Retire(std::move(o), RECLAIM_PER_FRAME - budget);
+        Retire(std::move(o), RECLAIM_PER_FRAME - left);
         return;
     }
     listed.clear();
-    GiveBackRefs(*o, emptied);
+    GiveBackRefs(*o);
     o->destroying = true;
     while (!o->childObjects.empty()) {
         std::unique_ptr<GameObject> child = std::move(o->childObjects.back());
@@ -247,38 +249,42 @@ void World::RetireTree(std::unique_ptr<GameObject> o) {
     Retire(std::move(o), 1);
 }
 
-bool World::EmptyRefsIfWhole(GameObject& o, size_t& budget, size_t& emptied) {
+size_t World::EmptyRefsIfWhole(GameObject& o, size_t budget) {
     // Refs are emptied and instance lists left now. The world's update and timer lists are
     // left when the subtree is freed: until then it is inactive and doomed, so nothing updates
     // it, and its timers find their owner gone. (An OnDisable could have woken it again: then
     // it is retired item by item.)
     const size_t weight = 1 + o.components.size();
-    if (weight > budget || o.inHierarchy || !o.destroying) return false;
+    if (weight > budget || o.inHierarchy || !o.destroying) {
+        stoppedAt = &o;
+        return NO_ROOM;
+    }
     budget -= weight;
     for (const auto& c : o.components) {
-        if (!c->ReclaimLater()) return false;
+        if (!c->ReclaimLater()) {
+            stoppedAt = c.get();
+            return NO_ROOM;
+        }
         c->life->object = nullptr;
-        ++emptied;
         if (c->leaveList) listed.push_back(c.get());
     }
     o.life->object = nullptr;
-    ++emptied;
     for (const auto& child : o.childObjects)
-        if (!EmptyRefsIfWhole(*child, budget, emptied)) return false;
-    return true;
+        if ((budget = EmptyRefsIfWhole(*child, budget)) == NO_ROOM) return NO_ROOM;
+    return budget;
 }
 
-void World::GiveBackRefs(GameObject& o, size_t& count) {
-    // The same walk as EmptyRefsIfWhole, over the first `count` Refs it emptied.
+bool World::GiveBackRefs(GameObject& o) {
+    // The walk of EmptyRefsIfWhole, up to where it stopped.
+    if (&o == stoppedAt) return true;
     for (const auto& c : o.components) {
-        if (count == 0) return;
+        if (c.get() == stoppedAt) return true;
         c->life->object = c.get();
-        --count;
     }
-    if (count == 0) return;
     o.life->object = &o;
-    --count;
-    for (const auto& child : o.childObjects) GiveBackRefs(*child, count);
+    for (const auto& child : o.childObjects)
+        if (GiveBackRefs(*child)) return true;
+    return false;
 }
 
 void World::RetireComponent(std::unique_ptr<Component> c) {

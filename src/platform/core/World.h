@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
-class Component;
 class GameObject;
 class Scene;
 
@@ -78,7 +78,12 @@ public:
         }
     }
     /// OnDisable for a component whose object just became inactive or that was disabled.
-    void Deactivate(Component* component);
+    /// Inline: whole subtrees are disabled component by component.
+    void Deactivate(Component* component) {
+        if (!component->enableNotified) return;
+        component->enableNotified = false;
+        component->OnDisable();
+    }
     /// Number of live components (diagnostics).
     size_t ComponentCount() const;
     /// Number of components still on the update list (diagnostics).
@@ -130,13 +135,15 @@ private:
     void RetireTree(std::unique_ptr<GameObject> object);
     void RetireComponent(std::unique_ptr<Component> component);
     /// Empties the Refs of `object`'s subtree, which can then be retired as one item, when every
-    /// component in it can wait and it holds at most `budget` objects and components (`budget`
-    /// is reduced by what it holds); its components in instance lists are added to `listed`.
-    /// False when it cannot: `emptied` Refs have then been emptied on the way; asking whether a
-    /// component can wait runs no game code, so none was seen so.
-    bool EmptyRefsIfWhole(GameObject& object, size_t& budget, size_t& emptied);
-    /// Makes the first `count` Refs EmptyRefsIfWhole emptied read their objects again.
-    static void GiveBackRefs(GameObject& object, size_t& count);
+    /// component in it can wait and it holds at most `budget` objects and components; returns
+    /// what is left of `budget`, and its components in instance lists are added to `listed`.
+    /// NO_ROOM when it cannot: some Refs have then been emptied on the way, up to `stoppedAt`;
+    /// asking whether a component can wait runs no game code, so none was seen so.
+    size_t EmptyRefsIfWhole(GameObject& object, size_t budget);
+    static constexpr size_t NO_ROOM = static_cast<size_t>(-1);
+    /// Makes the Refs EmptyRefsIfWhole emptied read their objects again; true at `stoppedAt`.
+    bool GiveBackRefs(GameObject& object);
+    const Object* stoppedAt = nullptr;
     /// What retiring a component does before its freeing: Refs empty, off every list.
     void Leave(Component& component);
     void Retire(std::unique_ptr<Object> item, size_t weight);

@@ -88,6 +88,41 @@ TEST_F(CoreTest, LifeCycleOrderAndAwakeAfterTemplateBuilder) {
     EXPECT_EQ(events, expected);
 }
 
+TEST_F(CoreTest, GetComponentFindsAnExactClassASubclassAndABaseAlike) {
+    struct LoudProbe : Probe {
+        LoudProbe() : Probe("loud") {}
+    };
+    GameObject* o = GameObject::Create("o");
+    auto* sprite = o->AddComponent<SpriteRenderer>();
+    auto* loud = o->AddComponent<LoudProbe>();
+    GameObject* child = GameObject::Create("child", o);
+    auto* childSprite = child->AddComponent<SpriteRenderer>();
+    EXPECT_EQ(o->GetComponent<LoudProbe>(), loud) << "its own class";
+    EXPECT_EQ(o->GetComponent<Probe>(), loud) << "a base of its class";
+    EXPECT_EQ(o->GetComponent<SpriteRenderer>(), sprite);
+    EXPECT_EQ(o->GetComponent<Renderer>(), sprite) << "an abstract base";
+    EXPECT_EQ(o->GetComponent<Component>(), sprite) << "the first of all";
+    EXPECT_EQ(o->GetComponent<TextMesh>(), nullptr);
+    EXPECT_EQ(child->GetComponent<Probe>(), nullptr);
+    std::vector<Renderer*> renderers;
+    o->GetComponentsInChildren<Renderer>(renderers);
+    EXPECT_EQ(renderers, (std::vector<Renderer*>{sprite, childSprite}));
+}
+
+TEST_F(CoreTest, AComponentThatGoesBeforeItsBuildEndsIsNeverWoken) {
+    // The scene is replaced inside an open build: what was made in it goes at once, and the
+    // end of the build wakes only what is still there.
+    {
+        BuildScope scope;
+        GameObject::Create("early")->AddComponent<Probe>("early");
+        World::Get().ReplaceActiveScene("next");
+        GameObject::Create("late")->AddComponent<Probe>("late");
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"early.Destroyed", "late.Awake", "late.OnEnable"}));
+    Frame();
+    EXPECT_EQ(events.back(), "late.Update");
+}
+
 TEST_F(CoreTest, InactiveObjectAwakesOnFirstActivation) {
     GameObject* parent = GameObject::Create("parent");
     parent->SetActive(false);

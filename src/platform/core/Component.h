@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/Object.h"
@@ -66,6 +67,9 @@ private:
     bool enableNotified = false;  ///< OnEnable has been sent and not yet matched by OnDisable.
     bool destroyMarked = false;   ///< Destroy was called on this component: no more Update.
     bool timersSet = false;       ///< It has called Invoke/InvokeRepeating: the timer list may name it.
+    static constexpr unsigned HOOK_AWAKE = 1, HOOK_ON_ENABLE = 2, HOOK_START = 4, HOOK_UPDATE = 8;
+    /// Which of Awake, OnEnable, Start and Update its class has of its own (all, when unknown).
+    std::uint8_t hooks = HOOK_AWAKE | HOOK_ON_ENABLE | HOOK_START | HOOK_UPDATE;
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
     size_t worldSlot = NO_SLOT;   ///< Index in the world's component list, for O(1) removal.
     size_t updateSlot = NO_SLOT;  ///< Index in the world's update list; NO_SLOT once known to have no Update.

@@ -168,13 +168,14 @@ Scene* GameObject::scene() const {
     return root->ownerScene;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, bool mayUpdate) {
+void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {
     Component* raw = component.get();
     raw->owner = this;
+    raw->hooks = static_cast<std::uint8_t>(hooks);
     if (components.capacity() == 0) components.reserve(2);  // most objects carry one or two
     components.push_back(std::move(component));
     World& world = World::Get();
-    world.Register(raw, mayUpdate);
+    world.Register(raw, (hooks & Component::HOOK_UPDATE) != 0);
     if (activeInHierarchy()) world.Activate(raw);
 }
 

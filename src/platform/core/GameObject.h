@@ -96,7 +96,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        Attach(std::move(component), MayUpdate<T>());
+        Attach(std::move(component), HooksOf<T>());
         return raw;
     }
     template <class T>
@@ -125,17 +125,28 @@ public:
 private:
     friend class World;
     friend class Scene;
-    /// Whether class T has an Update of its own (or one this code cannot see): a class that
-    /// keeps the base one never goes on the update list.
+    /// Whether class T has a `Hook` of its own (or one this code cannot see), told by the
+    /// class the member belongs to.
+#define POLYGEM_OWN_HOOK(T, Hook)                                                             \
+    [] {                                                                                       \
+        if constexpr (requires { &T::Hook; }) {                                                \
+            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;                 \
+        } else {                                                                               \
+            return true;                                                                       \
+        }                                                                                      \
+    }()
+    /// The engine calls class T has of its own: the world skips the rest (a class that keeps
+    /// the base Update never goes on the update list; one with neither Start nor Update waits
+    /// for no Start).
     template <class T>
-    static constexpr bool MayUpdate() {
-        if constexpr (requires { &T::Update; }) {
-            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-        } else {
-            return true;
-        }
+    static constexpr unsigned HooksOf() {
+        return (POLYGEM_OWN_HOOK(T, Awake) ? Component::HOOK_AWAKE : 0u) |
+               (POLYGEM_OWN_HOOK(T, OnEnable) ? Component::HOOK_ON_ENABLE : 0u) |
+               (POLYGEM_OWN_HOOK(T, Start) ? Component::HOOK_START : 0u) |
+               (POLYGEM_OWN_HOOK(T, Update) ? Component::HOOK_UPDATE : 0u);
     }
-    void Attach(std::unique_ptr<Component> component, bool mayUpdate);
+#undef POLYGEM_OWN_HOOK
+    void Attach(std::unique_ptr<Component> component, unsigned hooks);
     /// Sets the hierarchy flag of this subtree, then sends OnEnable/OnDisable through it.
     void PropagateActive(bool nowActive);
     void MarkHierarchy(bool nowActive);

@@ -59,8 +59,13 @@ Affine Transform::WorldMatrix() const {
 }
 
 Vec3 Transform::position() const {
-    const Affine w = WorldMatrix();
-    return {w.tx, w.ty, w.z};
+    // The parent's matrix applied to the local position: the translation of parent ∘ local,
+    // without the local rotation and scale it does not depend on.
+    const Transform* p = parent();
+    if (!p) return localPosition;
+    const Affine w = p->WorldMatrix();
+    const Vec2 at = w.Apply(localPosition.xy());
+    return {at.x, at.y, w.z + localPosition.z};
 }
 
 void Transform::SetPosition(Vec3 world) {

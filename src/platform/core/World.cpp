@@ -58,18 +58,6 @@ void World::Compact(bool always) {
 
 size_t World::ComponentCount() const { return liveComponents; }
 
-void World::ActivateNow(Component* c) {
-    if (!c->awoken) {
-        c->awoken = true;
-        c->Awake();
-    }
-    if (c->enabled() && !c->enableNotified && c->gameObject().activeInHierarchy()) {
-        c->enableNotified = true;
-        c->OnEnable();
-        if (!c->started) pendingStart.emplace_back(c);
-    }
-}
-
 void World::EndBuild() {
     if (--buildDepth > 0) return;
     const size_t from = awakeFrom;

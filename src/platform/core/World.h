@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
@@ -111,7 +112,7 @@ private:
     std::vector<Component*> updaters;
     size_t liveUpdaters = 0;
     int walking = 0;  ///< RunUpdates or BroadcastPause is walking the lists.
-    void ActivateNow(Component* component);
+    inline void ActivateNow(Component* component);
     /// Empties the entries of a component that goes while it waits for the end of a build.
     void ForgetAwake(const Component* component);
     std::vector<Ref<Component>> pendingStart;
@@ -165,6 +166,20 @@ private:
     /// own tail of the list, then hands the rest back to the earlier one.
     size_t awakeFrom = 0;
 };
+
+// Inline: the end of every build runs it for each new component.
+inline void World::ActivateNow(Component* c) {
+    if (!c->awoken) {
+        c->awoken = true;
+        if (c->hooks & Component::HOOK_AWAKE) c->Awake();
+    }
+    if (c->enabled() && !c->enableNotified && c->gameObject().activeInHierarchy()) {
+        c->enableNotified = true;
+        if (c->hooks & Component::HOOK_ON_ENABLE) c->OnEnable();
+        // Start comes before the first Update; a class with neither has nothing to wait for.
+        if (!c->started && (c->hooks & (Component::HOOK_START | Component::HOOK_UPDATE))) pendingStart.emplace_back(c);
+    }
+}
 
 /// Defers Awake of components created inside it until it ends (see World::BeginBuild).
 class BuildScope {

@@ -113,7 +113,8 @@ public:
     /// 0.1 s × |delta| in colour `idSprite`. `isReset` has no effect.
     void EatCell(int i, int j, int delta, int idSprite, bool isReset);
     /// The delayed side of a cleared cell: the shadow that keeps the jewel seen until the ripple
-    /// reaches it, the mask off, a rocket on it fired, a bomb removed, a time bonus sent to the clock.
+    /// reaches it after 0.1 s × |delta|, then at that moment its burst, the shadow gone and the
+    /// mask off (one delayed call); a rocket on it fired, a bomb removed, a time bonus sent to the clock.
     void SetActiveEffect(int idSprite, int i, int j, int delta);
     /// Clears the whole board at once in each cell's own colour and plays the restart sound;
     /// true if any cell was occupied.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
@@ -22,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/time/TweenEngine.h"
 #include "play/Manager.h"
 
 namespace {
@@ -140,13 +142,12 @@ void Cells::EatCells(const std::vector<BPoint>& matrix, int idSprite) {
     }
 }
 
-void Cells::EatCell(int i, int j, int delta, int idSprite, bool isReset) {
+void Cells::EatCell(int i, int j, int delta, int idSprite, bool) {
     Cell* cell = GetCell(i, j);
     if (!cell) return;
     SetActiveCell(false, 0, 0, i, j);
     cell->isAbilityFull = false;
     cell->IsAbilityEat = false;
-    cell->EatEffect(idSprite, delta, i, j, isReset);
     SetActiveEffect(idSprite, i, j, delta);
 }
 
@@ -154,12 +155,23 @@ void Cells::SetActiveEffect(int idSprite, int i, int j, int delta) {
     Cell* cell = GetCell(i, j);
     if (!cell) return;
     const float wait = RIPPLE_STEP * static_cast<float>(std::abs(delta));
-    if (PoolsCellShadown* shadows = PoolsCellShadown::instance)
-        if (CellShadown* shadow = shadows->GetObjectForType("CellShadown", false, true, false)) {
-            shadow->SetSprite(idSprite, Color::White());
-            shadow->SetTranform(1, cell->transform().position(), delta);
-        }
-    cell->SetSpriteMask(false, wait);
+    PoolsCellShadown* shadows = PoolsCellShadown::instance;
+    CellShadown* shadow = shadows ? shadows->GetObjectForType("CellShadown", false, true, false) : nullptr;
+    if (shadow) {
+        shadow->SetSprite(idSprite, Color::White());
+        shadow->SetTranform(1, cell->transform().position());
+    }
+    // The cell's ripple moment is one call: its burst, then its shadow goes (destroyed after a
+    // wait, recycled at once without one), then its mask goes off; each only if still there.
+    auto moment = [cell = Ref<Cell>(cell), shadow = Ref<CellShadown>(shadow), idSprite, wait] {
+        if (cell) cell->EatEffect(idSprite, 0, 0, 0, false);
+        if (PoolsCellShadown* pool = PoolsCellShadown::instance; pool && shadow) pool->PoolObject(shadow.Get(), wait > 0);
+        if (cell) cell->SetSpriteMask(false, 0);
+    };
+    if (wait == 0)
+        moment();
+    else
+        TweenEngine::CallAfter(wait, std::move(moment));
     if (PoolsRocket* rockets = PoolsRocket::instance)
         ForItemsOn(rockets->pooledObjects, i, j, [delta](Rocket* rocket) { rocket->SetInvisible(delta); });
     if (Data::idTypeGame == 11)

@@ -39,6 +39,22 @@ struct Probe : Component {
     ~Probe() override { events.push_back(tag + ".Destroyed"); }
 };
 
+// Classes that let their freeing wait; their destructors count or log only to show when they run.
+int lateFreed = 0;
+struct LateProbe final : Probe {
+    using Probe::Probe;
+    bool ReclaimLater() const override { return true; }
+};
+struct LateSprite final : Renderer {
+    void Draw(DrawContext&, const DrawItem&) override {}
+    bool ReclaimLater() const override { return true; }
+    ~LateSprite() override { ++lateFreed; }
+};
+struct LateCollider final : BoxCollider2D {
+    bool ReclaimLater() const override { return true; }
+    ~LateCollider() override { ++lateFreed; }
+};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,6 +63,17 @@ protected:
         events.clear();
     }
     void TearDown() override { World::Get().Reset(); }
+    /// Runs frames until every retired item is freed, no more than one frame's worth each.
+    void FrameUntilAllFreed() {
+        size_t left = World::Get().RetiredCount();
+        while (left > 0) {
+            Frame();
+            const size_t now = World::Get().RetiredCount();
+            EXPECT_GE(now + World::RECLAIM_PER_FRAME, left);
+            ASSERT_LT(now, left);
+            left = now;
+        }
+    }
     void Frame() {
         Time::BeginFrame(1.0f / 60);
         World::Get().RunStarts();
@@ -300,22 +327,7 @@ TEST_F(CoreTest, WhatIsMarkedForDestructionGetsNoUpdateButLeavesAtTheEndOfTheFra
 }
 
 TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterFrames) {
-    // Classes that let their freeing wait; their destructors log here only to show when they run.
-    struct LateProbe final : Probe {
-        using Probe::Probe;
-        bool ReclaimLater() const override { return true; }
-    };
-    static int freedDrawables;
-    freedDrawables = 0;
-    struct LateSprite final : Renderer {
-        void Draw(DrawContext&, const DrawItem&) override {}
-        bool ReclaimLater() const override { return true; }
-        ~LateSprite() override { ++freedDrawables; }
-    };
-    struct LateCollider final : BoxCollider2D {
-        bool ReclaimLater() const override { return true; }
-        ~LateCollider() override { ++freedDrawables; }
-    };
+    lateFreed = 0;
     constexpr int COUNT = 20;  // 5 retired items each: more than one frame frees
     GameObject* holder = GameObject::Create("holder");
     std::vector<Ref<Object>> refs;
@@ -349,19 +361,12 @@ TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterF
     EXPECT_EQ(BoxCollider2D::All().size(), colliders - COUNT);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_EQ(World::Get().RetiredCount(), baseRetired + 5 * COUNT);
-    EXPECT_EQ(freedDrawables, 0);
+    EXPECT_EQ(lateFreed, 0);
 
     // Freed a bounded number per frame, oldest first; their timers never fire.
-    size_t left = World::Get().RetiredCount();
-    while (left > 0) {
-        Frame();
-        const size_t now = World::Get().RetiredCount();
-        EXPECT_GE(now + World::RECLAIM_PER_FRAME, left);
-        EXPECT_LT(now, left);
-        left = now;
-    }
+    FrameUntilAllFreed();
     EXPECT_EQ(std::count(events.begin(), events.end(), "late.Destroyed"), COUNT);
-    EXPECT_EQ(freedDrawables, 2 * COUNT);
+    EXPECT_EQ(lateFreed, 2 * COUNT);
     EXPECT_EQ(fired, 0);
 
     // A scene change (and a reset) frees at once what is still waiting.
@@ -376,21 +381,7 @@ TEST_F(CoreTest, DestroyedObjectsAreGoneAtOnceWhileTheirStorageIsFreedOverLaterF
 }
 
 TEST_F(CoreTest, ASubtreeWhoseComponentsCanAllWaitLeavesAtOnceAndIsFreedWholeLater) {
-    struct LateProbe final : Probe {
-        using Probe::Probe;
-        bool ReclaimLater() const override { return true; }
-    };
-    static int freed;
-    freed = 0;
-    struct LateSprite final : Renderer {
-        void Draw(DrawContext&, const DrawItem&) override {}
-        bool ReclaimLater() const override { return true; }
-        ~LateSprite() override { ++freed; }
-    };
-    struct LateCollider final : BoxCollider2D {
-        bool ReclaimLater() const override { return true; }
-        ~LateCollider() override { ++freed; }
-    };
+    lateFreed = 0;
     // Sees, as it goes, whether a Ref into the rest of its subtree still reads alive.
     struct Witness : Component {
         Ref<Component> other;
@@ -439,7 +430,7 @@ TEST_F(CoreTest, ASubtreeWhoseComponentsCanAllWaitLeavesAtOnceAndIsFreedWholeLat
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     // The rigs, the heavy one (its shell, its bones), the mixed one (two shells, its late probe).
     EXPECT_EQ(World::Get().RetiredCount(), baseRetired + 5 * COUNT + 1 + 2 * 20 + 3);
-    EXPECT_EQ(freed, 0);
+    EXPECT_EQ(lateFreed, 0);
 
     // Kept through a raw pointer, a retired rig neither wakes up nor moves.
     events.clear();
@@ -451,17 +442,10 @@ TEST_F(CoreTest, ASubtreeWhoseComponentsCanAllWaitLeavesAtOnceAndIsFreedWholeLat
     EXPECT_TRUE(holder->children().empty());
 
     // No Update and no timer meanwhile; freed a bounded number per frame, oldest first.
-    size_t left = World::Get().RetiredCount();
-    while (left > 0) {
-        Frame();
-        const size_t now = World::Get().RetiredCount();
-        EXPECT_GE(now + World::RECLAIM_PER_FRAME, left);
-        EXPECT_LT(now, left);
-        left = now;
-    }
+    FrameUntilAllFreed();
     EXPECT_EQ(std::count(events.begin(), events.end(), "late.Update"), 0);
     EXPECT_EQ(std::count(events.begin(), events.end(), "late.Destroyed"), COUNT);
-    EXPECT_EQ(freed, 2 * COUNT + 20);
+    EXPECT_EQ(lateFreed, 2 * COUNT + 20);
     EXPECT_EQ(fired, 0);
 }
 

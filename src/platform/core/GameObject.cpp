@@ -57,7 +57,11 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActive(bool nowActive) {
     // The whole subtree's flag first, so callbacks see the new state everywhere.
     MarkHierarchy(nowActive);
-    NotifyActive(nowActive);
+    if (nowActive) {
+        NotifyActive<true>();
+    } else {
+        NotifyActive<false>();
+    }
 }
 
 void GameObject::MarkHierarchy(bool nowActive) {
@@ -66,21 +70,22 @@ void GameObject::MarkHierarchy(bool nowActive) {
         if (child->isActive) child->MarkHierarchy(nowActive);
 }
 
-void GameObject::NotifyActive(bool nowActive) {
+template <bool NowActive>
+void GameObject::NotifyActive() {
     // Components see OnEnable/OnDisable; children that are inactive themselves are unaffected.
     // By index: a callback may add components or children.
     World& world = World::Get();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
         if (!c->enabled()) continue;
-        if (nowActive) {
+        if constexpr (NowActive) {
             world.Activate(c);
         } else {
             world.Deactivate(c);
         }
     }
     for (size_t i = 0; i < childObjects.size(); ++i)
-        if (childObjects[i]->isActive) childObjects[i]->NotifyActive(nowActive);
+        if (childObjects[i]->isActive) childObjects[i]->NotifyActive<NowActive>();
 }
 
 void GameObject::MarkDoomed(bool parentDoomed) {

@@ -150,7 +150,8 @@ private:
     /// Sets the hierarchy flag of this subtree, then sends OnEnable/OnDisable through it.
     void PropagateActive(bool nowActive);
     void MarkHierarchy(bool nowActive);
-    void NotifyActive(bool nowActive);
+    template <bool NowActive>
+    void NotifyActive();
     /// Sets the destroying flag of this subtree: marked itself or under a doomed parent.
     void MarkDoomed(bool parentDoomed);
     std::unique_ptr<Component> DetachComponent(Component* component);

@@ -478,6 +478,37 @@ TEST_F(AnimTest, ARigMarkedForDestructionStopsAdvancingAndItsTrackEndsWhenItGoes
     EXPECT_EQ(token.use_count(), 1);
 }
 
+/// Counts the OnDisable calls it hears.
+struct DisableCounter final : Component {
+    int* count = nullptr;
+    void OnDisable() override { ++*count; }
+};
+
+TEST_F(AnimTest, ARigWithoutHandlersGoesQuietlyAndIsFreedLaterButOthersInItsTreeStillHearOnDisable) {
+    // Playing, no handler on its entries: nothing of its disabling can be seen, so it is
+    // retired at once and freed in a later frame, entries and all.
+    auto* quiet = MakeWorldRig(YData(0.1f, {{0, 0}, {0.1f, 1}}), {"bone"});
+    quiet->state().SetAnimation(0, "a", true);
+    // The same rig with a component of its own OnDisable on a bone: that one is still called.
+    auto* heard = MakeWorldRig(YData(0.1f, {{0, 0}, {0.1f, 1}}), {"bone"});
+    heard->state().SetAnimation(0, "a", true);
+    int disabled = 0;
+    heard->gameObject().Find("bone")->AddComponent<DisableCounter>()->count = &disabled;
+    RunFrame(0.1f);
+    const Ref<SkeletonAnimation> quietRef(quiet), heardRef(heard);
+    const size_t renderers = Renderer::All().size();
+    Destroy(&quiet->gameObject());
+    Destroy(&heard->gameObject());
+    RunFrame(0.1f);
+    EXPECT_FALSE(quietRef);
+    EXPECT_FALSE(heardRef);
+    EXPECT_EQ(disabled, 1);
+    EXPECT_EQ(Renderer::All().size(), renderers - 2);
+    EXPECT_GT(World::Get().RetiredCount(), 0u);  // the quiet rig waits to be freed
+    for (int i = 0; i < 4; ++i) RunFrame(0.1f);
+    EXPECT_EQ(World::Get().RetiredCount(), 0u);
+}
+
 // ---- Ready-made rigs ---------------------------------------------------------------------------
 
 class RigsTest : public AnimTest, public ::testing::WithParamInterface<bool> {};

@@ -75,6 +75,15 @@ void AnimationState::Clear(Track& t) {
     if (old) FireEnd(*old);
 }
 
+bool AnimationState::HoldsNoHandlers() const {
+    auto handled = [](const std::shared_ptr<TrackEntry>& e) { return e->Complete || e->End; };
+    for (const Track& t : tracks) {
+        if (!t.current) continue;  // queued entries wait only behind a current one
+        if (handled(t.current) || std::any_of(t.queued.begin(), t.queued.end(), handled)) return false;
+    }
+    return true;
+}
+
 void AnimationState::ClearTracks() {
     // Queued entries wait only behind a current one.
     for (Track& t : tracks)

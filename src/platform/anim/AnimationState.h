@@ -43,6 +43,9 @@ public:
             if (t.current) return false;
         return true;
     }
+    /// No entry, playing or queued, has a Complete or End handler: dropping the entries then
+    /// calls nothing and only frees storage.
+    bool HoldsNoHandlers() const;
 
     /// Advances every track by `delta` seconds × timeScale × the entry's timeScale, firing
     /// Complete and End and starting queued entries (leftover time carries over). Negative or

@@ -54,10 +54,13 @@ public:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
-    /// Once its tracks are cleared (as disabling does unless the state is kept) it holds only
-    /// data, bones and handles: its freeing may wait. Entries still on a track keep handlers
-    /// whose captures are freed with them, so such a rig is destroyed at once.
-    bool ReclaimLater() const override { return animState.Idle(); }
+    /// While no entry on its tracks has a handler it holds only data, bones, handles and plain
+    /// entries: its freeing may wait. Handlers keep captures that are freed with them, so a rig
+    /// still holding one is destroyed at once.
+    bool ReclaimLater() const override { return animState.HoldsNoHandlers(); }
+    /// Disabling it on destruction only drops its entries (the bones go with it): nothing is
+    /// seen unless an entry has a handler (End fires then).
+    bool QuietWhenDestroyed() const override { return !isInitialized || keepStateWhenDisabled || animState.HoldsNoHandlers(); }
 
 protected:
     /// `ui`: X/Y drive RectTransform.anchoredPosition and colour goes to Graphic first.

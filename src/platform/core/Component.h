@@ -51,6 +51,12 @@ public:
     /// Only a class whose destructor and members do nothing but free their own storage may
     /// answer true, and only a final class: a subclass would inherit the answer unchecked.
     virtual bool ReclaimLater() const { return false; }
+    /// Whether its OnDisable may be left out when it is destroyed, because nothing outside it
+    /// would see it (it only drops state that goes with it anyway). When that holds for every
+    /// component of a destroyed subtree, the subtree just turns inactive, without OnDisable
+    /// calls. Asked at the end of the frame, before any OnDisable of that destruction; it must
+    /// run no game code. A class without an OnDisable of its own is quiet anyway.
+    virtual bool QuietWhenDestroyed() const { return false; }
 
 private:
     friend class GameObject;
@@ -67,9 +73,10 @@ private:
     bool enableNotified = false;  ///< OnEnable has been sent and not yet matched by OnDisable.
     bool destroyMarked = false;   ///< Destroy was called on this component: no more Update.
     bool timersSet = false;       ///< It has called Invoke/InvokeRepeating: the timer list may name it.
-    static constexpr unsigned HOOK_AWAKE = 1, HOOK_ON_ENABLE = 2, HOOK_START = 4, HOOK_UPDATE = 8;
-    /// Which of Awake, OnEnable, Start and Update its class has of its own (all, when unknown).
-    std::uint8_t hooks = HOOK_AWAKE | HOOK_ON_ENABLE | HOOK_START | HOOK_UPDATE;
+    static constexpr unsigned HOOK_AWAKE = 1, HOOK_ON_ENABLE = 2, HOOK_START = 4, HOOK_UPDATE = 8,
+                              HOOK_ON_DISABLE = 16;
+    /// Which of Awake, OnEnable, Start, Update and OnDisable its class has of its own (all, when unknown).
+    std::uint8_t hooks = HOOK_AWAKE | HOOK_ON_ENABLE | HOOK_START | HOOK_UPDATE | HOOK_ON_DISABLE;
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
     size_t worldSlot = NO_SLOT;   ///< Index in the world's component list, for O(1) removal.
     size_t updateSlot = NO_SLOT;  ///< Index in the world's update list; NO_SLOT once known to have no Update.

@@ -143,7 +143,8 @@ private:
         return (POLYGEM_OWN_HOOK(T, Awake) ? Component::HOOK_AWAKE : 0u) |
                (POLYGEM_OWN_HOOK(T, OnEnable) ? Component::HOOK_ON_ENABLE : 0u) |
                (POLYGEM_OWN_HOOK(T, Start) ? Component::HOOK_START : 0u) |
-               (POLYGEM_OWN_HOOK(T, Update) ? Component::HOOK_UPDATE : 0u);
+               (POLYGEM_OWN_HOOK(T, Update) ? Component::HOOK_UPDATE : 0u) |
+               (POLYGEM_OWN_HOOK(T, OnDisable) ? Component::HOOK_ON_DISABLE : 0u);
     }
 #undef POLYGEM_OWN_HOOK
     void Attach(std::unique_ptr<Component> component, unsigned hooks);

@@ -203,7 +203,13 @@ void World::FlushDestroyed() {
         for (auto& ref : objects) {
             GameObject* o = ref.Get();
             if (!o) continue;
-            if (o->activeInHierarchy()) o->PropagateActive(false);
+            if (o->activeInHierarchy()) {
+                if (GoesQuietly(*o)) {
+                    o->MarkHierarchy(false);
+                } else {
+                    o->PropagateActive(false);
+                }
+            }
             std::unique_ptr<GameObject> owned;
             if (GameObject* p = o->parentObject) {
                 owned = detail::TakeOut(p->childObjects, o);
@@ -245,6 +251,16 @@ void World::RetireTree(std::unique_ptr<GameObject> o) {
     o->ownerScene = nullptr;
     o->life->object = nullptr;
     Retire(std::move(o), 1);
+}
+
+bool World::GoesQuietly(const GameObject& o) {
+    // The walk PropagateActive(false) would make, asking instead of calling.
+    for (const auto& c : o.components)
+        if (c->enabled() && c->enableNotified && (c->hooks & Component::HOOK_ON_DISABLE) && !c->QuietWhenDestroyed())
+            return false;
+    for (const auto& child : o.childObjects)
+        if (child->isActive && !GoesQuietly(*child)) return false;
+    return true;
 }
 
 size_t World::EmptyRefsIfWhole(GameObject& o, size_t budget) {

@@ -83,7 +83,7 @@ public:
     void Deactivate(Component* component) {
         if (!component->enableNotified) return;
         component->enableNotified = false;
-        component->OnDisable();
+        if (component->hooks & Component::HOOK_ON_DISABLE) component->OnDisable();
     }
     /// Number of live components (diagnostics).
     size_t ComponentCount() const;
@@ -137,6 +137,9 @@ private:
     /// subtree made only of components that can wait, and small enough to be freed in one
     /// frame, is retired whole, as one item: nothing in it runs code when it is freed.
     void RetireTree(std::unique_ptr<GameObject> object);
+    /// No component of `object`'s active subtree that heard OnEnable has an OnDisable anyone
+    /// would see: destroying it then only needs its hierarchy flag turned off.
+    static bool GoesQuietly(const GameObject& object);
     void RetireComponent(std::unique_ptr<Component> component);
     /// Empties the Refs of `object`'s subtree, which can then be retired as one item, when every
     /// component in it can wait and it holds at most `budget` objects and components; returns

@@ -8,7 +8,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    // Room for a wave (a line preview's cracks, a clear's shadows), so the first one grows nothing.
+    constexpr size_t WAVE = 64;
+    destroyObjects.reserve(WAVE);
+    retired.reserve(WAVE);
+}
 
 World::~World() { Reset(); }
 

@@ -89,16 +89,16 @@ void ScoreAndEffect::SetActive(int row, int typeBlockID, Vec3 po, int score) {
             praise->SetActive(true);
             Grow(effect);
             const Ref<GameObject> praiseRef = effect;
-            TweenEngine::DelayedCall(HIDE_SHORT, [praiseRef] { Hide(praiseRef); });
+            TweenEngine::CallAfter(HIDE_SHORT, [praiseRef] { Hide(praiseRef); });
         }
         label->transform.SetPosition({x, po.y, po.z});
         label->SetActive(true);
-        TweenEngine::DelayedCall(LABEL_WAIT, [label] { Grow(label); });
-        TweenEngine::DelayedCall(HIDE_LONG, [label] { Hide(label); });
+        TweenEngine::CallAfter(LABEL_WAIT, [label] { Grow(label); });
+        TweenEngine::CallAfter(HIDE_LONG, [label] { Hide(label); });
         return;
     }
     label->transform.SetPosition({po.x, po.y + 0.1f, po.z});
     label->SetActive(true);
     Grow(label);
-    TweenEngine::DelayedCall(HIDE_SHORT, [label] { Hide(label); });
+    TweenEngine::CallAfter(HIDE_SHORT, [label] { Hide(label); });
 }

@@ -76,10 +76,13 @@ void AnimationState::Clear(Track& t) {
 }
 
 bool AnimationState::HoldsNoHandlers() const {
-    auto handled = [](const std::shared_ptr<TrackEntry>& e) { return e->Complete || e->End; };
+    // Queued entries wait only behind a current one.
     for (const Track& t : tracks) {
-        if (!t.current) continue;  // queued entries wait only behind a current one
-        if (handled(t.current) || std::any_of(t.queued.begin(), t.queued.end(), handled)) return false;
+        const TrackEntry* current = t.current.get();
+        if (!current) continue;
+        if (current->Complete || current->End) return false;
+        for (const auto& queued : t.queued)
+            if (queued->Complete || queued->End) return false;
     }
     return true;
 }

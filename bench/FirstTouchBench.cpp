@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "BenchGame.h"
 #include "FrameCost.h"
 #include "TextureSink.h"
 #include "app/Game.h"
@@ -25,10 +26,6 @@
 #include "platform/render/Sprite.h"
 #include "play/Manager.h"
 
-#ifndef POLYGEM_DEFAULT_ASSETS
-#define POLYGEM_DEFAULT_ASSETS "assets"
-#endif
-
 // Games played per line-clear benchmark (each is a fresh start); fewer under callgrind.
 #ifndef POLYGEM_BENCH_GAMES
 #define POLYGEM_BENCH_GAMES 5
@@ -38,16 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Options Headless(int mode, unsigned seed) {
-    Options o;
-    o.headless = true;
-    o.mode = mode;
-    o.seed = seed;
-    o.assetsDir = POLYGEM_DEFAULT_ASSETS;
-    o.dataDir = (fs::temp_directory_path() / "polygem-bench-first-touch").string();
-    fs::remove_all(o.dataDir);
-    return o;
-}
+Options Headless(int mode, unsigned seed) { return BenchOptions(mode, seed, "polygem-bench-first-touch"); }
 
 void BM_StartToFirstFrameHeadless(benchmark::State& state) {
     for (auto _ : state) {

@@ -2,8 +2,8 @@
 // clearing the cells they pass, and of one frame in which a board of bombs is counted down.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
+#include "BenchGame.h"
 #include "app/Game.h"
 #include "board/Cell.h"
 #include "board/Cells.h"
@@ -12,21 +12,11 @@
 #include "items/PoolsBomb.h"
 #include "play/Manager.h"
 
-#ifndef POLYGEM_DEFAULT_ASSETS
-#define POLYGEM_DEFAULT_ASSETS "assets"
-#endif
-
 namespace {
 
 /// A headless game of `mode` past its intro, with a full board.
 std::unique_ptr<Game> FullBoard(int mode, const char* folder) {
-    Options o;
-    o.headless = true;
-    o.mode = mode;
-    o.seed = 11;
-    o.assetsDir = POLYGEM_DEFAULT_ASSETS;
-    o.dataDir = (std::filesystem::temp_directory_path() / folder).string();
-    auto game = std::make_unique<Game>(o);
+    auto game = std::make_unique<Game>(BenchOptions(mode, 11, folder));
     // The mode's tip would hold the game paused.
     Data::isTipBoomb = Data::isTipTime = true;
     game->Advance(3.2);

@@ -4,9 +4,9 @@
 // Under bench/instructions.sh each measured batch is one record; divide by SHADOWS.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <vector>
 
+#include "BenchGame.h"
 #include "FrameCost.h"
 #include "app/Game.h"
 #include "board/Data.h"
@@ -14,24 +14,13 @@
 #include "items/PoolsCellShadown.h"
 #include "platform/core/GameObject.h"
 
-#ifndef POLYGEM_DEFAULT_ASSETS
-#define POLYGEM_DEFAULT_ASSETS "assets"
-#endif
-
 namespace {
 
 /// A five-line clear of the 10 x 10 board clears about this many cells.
 constexpr int SHADOWS = 44;
 
 void BM_MakeClearingShadows(benchmark::State& state) {
-    Options o;
-    o.headless = true;
-    o.mode = 10;
-    o.seed = 11;
-    o.assetsDir = POLYGEM_DEFAULT_ASSETS;
-    o.dataDir = (std::filesystem::temp_directory_path() / "polygem-bench-objects").string();
-    std::filesystem::remove_all(o.dataDir);
-    Game game(o);
+    Game game(BenchOptions(10, 11, "polygem-bench-objects"));
     game.Advance(3.2);
     PoolsCellShadown* pool = PoolsCellShadown::instance;
     if (!pool) {

@@ -3,8 +3,8 @@
 // cover and a fade on every cell, the board and tray flying off, the screen's counts).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
+#include "BenchGame.h"
 #include "app/Game.h"
 #include "board/Block.h"
 #include "board/Cells.h"
@@ -14,21 +14,11 @@
 #include "platform/render/Camera.h"
 #include "play/Manager.h"
 
-#ifndef POLYGEM_DEFAULT_ASSETS
-#define POLYGEM_DEFAULT_ASSETS "assets"
-#endif
-
 namespace {
 
 /// A headless game in mode 10 whose board is full but for a scattered few cells.
 std::unique_ptr<Game> NearlyFullBoard() {
-    Options o;
-    o.headless = true;
-    o.mode = 10;
-    o.seed = 11;
-    o.assetsDir = POLYGEM_DEFAULT_ASSETS;
-    o.dataDir = (std::filesystem::temp_directory_path() / "polygem-bench-play").string();
-    auto game = std::make_unique<Game>(o);
+    auto game = std::make_unique<Game>(BenchOptions(10, 11, "polygem-bench-play"));
     game->Advance(3.2);
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j)

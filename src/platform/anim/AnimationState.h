@@ -37,12 +37,6 @@ public:
     void ClearTracks();
     /// The entry playing on `track`, or nullptr.
     TrackEntry* GetCurrent(int track) const;
-    /// No track plays (nor, then, waits for) an entry.
-    bool Idle() const {
-        for (const Track& t : tracks)
-            if (t.current) return false;
-        return true;
-    }
     /// No entry, playing or queued, has a Complete or End handler: dropping the entries then
     /// calls nothing and only frees storage.
     bool HoldsNoHandlers() const;

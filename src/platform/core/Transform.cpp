@@ -59,13 +59,10 @@ Affine Transform::WorldMatrix() const {
 }
 
 Vec3 Transform::position() const {
-    // The parent's matrix applied to the local position: the translation of parent ∘ local,
-    // without the local rotation and scale it does not depend on.
+    // The local position placed by the parent: the translation of parent ∘ local, without the
+    // local rotation and scale it does not depend on.
     const Transform* p = parent();
-    if (!p) return localPosition;
-    const Affine w = p->WorldMatrix();
-    const Vec2 at = w.Apply(localPosition.xy());
-    return {at.x, at.y, w.z + localPosition.z};
+    return p ? p->TransformPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vec3 world) {

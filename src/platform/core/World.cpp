@@ -1,7 +1,6 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"

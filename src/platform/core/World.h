@@ -9,7 +9,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-class GameObject;
 class Scene;
 
 /// The engine's object registry: scenes, the component list in creation order, deferred Awake,

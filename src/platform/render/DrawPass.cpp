@@ -56,8 +56,9 @@ void DrawFrame(Graphics& g) {
     for (SpriteMask* mask : SpriteMask::All())
         if (mask->isActiveAndEnabled() && mask->sprite) ctx.maskRects.push_back(ToScreenRect(ctx.worldToScreen, mask->Bounds()));
 
-    std::vector<DrawItem> items;
-    items.reserve(Renderer::All().size());
+    // Kept between frames (main thread only), so a frame's sort allocates nothing.
+    static std::vector<DrawItem> items;
+    items.clear();
     for (Renderer* r : Renderer::All())
         if (r->isActiveAndEnabled()) r->CollectDrawItems(items);
     // Far to near; equal depth by sorting order, then as collected: creation order, then part
@@ -67,7 +68,8 @@ void DrawFrame(Graphics& g) {
         int sortingOrder;
         std::uint32_t item;
     };
-    std::vector<Key> keys(items.size());
+    static std::vector<Key> keys;
+    keys.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) keys[i] = {items[i].world.z, items[i].sortingOrder, static_cast<std::uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.z != b.z) return a.z > b.z;

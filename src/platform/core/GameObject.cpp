@@ -167,15 +167,14 @@ Scene* GameObject::scene() const {
     return root->ownerScene;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {
-    Component* raw = component.get();
-    raw->owner = this;
-    raw->hooks = static_cast<std::uint8_t>(hooks);
+void GameObject::Attach(Component* component, unsigned hooks) {
+    component->owner = this;
+    component->hooks = static_cast<std::uint8_t>(hooks);
     if (components.capacity() == 0) components.reserve(2);  // most objects carry one or two
-    components.push_back(std::move(component));
+    components.emplace_back(component);
     World& world = World::Get();
-    world.Register(raw, (hooks & Component::HOOK_UPDATE) != 0);
-    if (activeInHierarchy()) world.Activate(raw);
+    world.Register(component);
+    if (activeInHierarchy()) world.Activate(component);
 }
 
 std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {

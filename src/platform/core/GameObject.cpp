@@ -17,25 +17,25 @@ GameObject::~GameObject() {
     while (!components.empty()) components.pop_back();
 }
 
+// Inline in both Creates: every object made passes here.
+inline GameObject* GameObject::Place(GameObject* object, GameObject* parent) {
+    if (parent) {
+        object->parentObject = parent;
+        object->inHierarchy = parent->inHierarchy;
+        object->destroying = parent->destroying;
+        parent->childObjects.push_back(std::unique_ptr<GameObject>(object));
+    } else {
+        World::Get().ActiveScene().AddRoot(std::unique_ptr<GameObject>(object));
+    }
+    return object;
+}
+
 GameObject* GameObject::Create(std::string&& objectName, GameObject* parent) {
-    return Place(std::make_unique<GameObject>(std::move(objectName)), parent);
+    return Place(new GameObject(std::move(objectName)), parent);
 }
 
 GameObject* GameObject::Create(const std::string& objectName, GameObject* parent) {
-    return Place(std::make_unique<GameObject>(objectName), parent);
-}
-
-GameObject* GameObject::Place(std::unique_ptr<GameObject> object, GameObject* parent) {
-    GameObject* raw = object.get();
-    if (parent) {
-        raw->parentObject = parent;
-        raw->inHierarchy = parent->inHierarchy;
-        raw->destroying = parent->destroying;
-        parent->childObjects.push_back(std::move(object));
-    } else {
-        World::Get().ActiveScene().AddRoot(std::move(object));
-    }
-    return raw;
+    return Place(new GameObject(objectName), parent);
 }
 
 bool GameObject::LogRetired(const GameObject& object, const char* call) {

@@ -42,12 +42,13 @@ std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
 }
 
 /// `component` as a T, or nullptr: dynamic_cast with the usual case first. A component of
-/// exactly class T is told by its type's name record alone (one comparison of addresses);
-/// anything else, a subclass of T included, goes through dynamic_cast as before.
+/// exactly class T is told by its type record, or else its type's name record (one comparison
+/// of addresses each); anything else, a subclass of T included, goes through dynamic_cast as before.
 template <class T>
 T* As(Component* component) {
     if constexpr (std::is_base_of_v<Component, T>) {
-        if (typeid(*component).name() == typeid(T).name()) return static_cast<T*>(component);
+        const std::type_info& type = typeid(*component);
+        if (&type == &typeid(T) || type.name() == typeid(T).name()) return static_cast<T*>(component);
     }
     return dynamic_cast<T*>(component);
 }
@@ -165,7 +166,7 @@ private:
     }
     static bool LogRetired(const GameObject& object, const char* call);
     /// Puts a new object under `parent`, or at the root of the active scene.
-    static GameObject* Place(std::unique_ptr<GameObject> object, GameObject* parent);
+    static GameObject* Place(GameObject* object, GameObject* parent);
 
     bool isActive = true;
     bool inHierarchy = true;  ///< isActive and the parent's inHierarchy.

@@ -224,6 +224,20 @@ void World::FlushDestroyed() {
     Compact(false);
 }
 
+// Inline: a wave of destruction retires an item per object.
+inline void World::Retire(std::unique_ptr<Object> item, size_t weight) {
+    retired.push_back({std::move(item), weight});
+    retiredWeight += weight;
+}
+
+inline void World::RetireWhole(std::unique_ptr<GameObject> o, size_t left) {
+    for (Component* c : listed) c->leaveList(*c->listSlot);
+    listed.clear();
+    o->parentObject = nullptr;
+    o->ownerScene = nullptr;
+    Retire(std::move(o), RECLAIM_PER_FRAME - left);
+}
+
 bool World::RetireWholeQuietly(GameObject& o) {
     if (!o.parentObject && !o.ownerScene) return false;
     const bool active = o.inHierarchy;
@@ -240,14 +254,6 @@ bool World::RetireWholeQuietly(GameObject& o) {
     }
     RetireWhole(std::move(owned), left);
     return true;
-}
-
-void World::RetireWhole(std::unique_ptr<GameObject> o, size_t left) {
-    for (Component* c : listed) c->leaveList(*c->listSlot);
-    listed.clear();
-    o->parentObject = nullptr;
-    o->ownerScene = nullptr;
-    Retire(std::move(o), RECLAIM_PER_FRAME - left);
 }
 
 void World::RetireTree(std::unique_ptr<GameObject> o) {
@@ -339,11 +345,6 @@ void World::Leave(Component& c) {
     Unregister(&c);
     if (c.leaveList) c.leaveList(*c.listSlot);
     c.life->object = nullptr;
-}
-
-void World::Retire(std::unique_ptr<Object> item, size_t weight) {
-    retired.push_back({std::move(item), weight});
-    retiredWeight += weight;
 }
 
 void World::Reclaim(size_t count) {

@@ -214,6 +214,89 @@ TEST_F(AnimTest, UiBonesMoveByAnchoredPositionWhenTheyHaveOneAndSwapFrames) {
     EXPECT_EQ(rect->GetComponent<Image>()->sprite->name, "setup");
 }
 
+TEST_F(AnimTest, APartBoneIsPosedAndDrawnExactlyAsAChildObjectBone) {
+    const SpritePtr setup = MakeSprite("setup"), f0 = MakeSprite("f0"), f1 = MakeSprite("f1"), other = MakeSprite("other");
+    const auto data = [&](bool part) {
+        SkeletonData::Builder b("both");
+        b.Frames("b", {f0, f1})
+            .Animation("a", 1)
+            .Key("b", Prop::X, {{0, 0}, {1, 0.4f, Curve::InOutSine}})
+            .Key("b", Prop::Rotation, {{0, 0}, {1, 90}})
+            .Key("b", Prop::ScaleY, {{0, 1}, {1, 0.5f}})
+            .Key("b", Prop::Alpha, {{0, 1}, {1, 0.5f}})
+            .Key("b", Prop::Frame, {{0, 0}, {0.5f, 1}});
+        if (part) b.Part("b", "", 1);
+        return b.Build();
+    };
+    const auto placeRoot = [](GameObject& root) {
+        root.transform.localPosition = {2, 1, 0.3f};
+        root.transform.localScale = {1.5f, 1.5f, 1};
+    };
+    // The same bone twice: a child object with a SpriteRenderer, and part 1 of the root's renderer.
+    GameObject* a = GameObject::Create("objects");
+    placeRoot(*a);
+    GameObject* child = GameObject::Create("b", a);
+    child->transform.localPosition = {0.25f, 0, 0.1f};
+    child->transform.localRotation = 10;
+    child->transform.localScale = {1, 2, 1};
+    auto* sprite = child->AddComponent<SpriteRenderer>();
+    sprite->sprite = setup;
+    sprite->color = Color(1, 1, 1, 0.8f);
+    auto* objectRig = a->AddComponent<SkeletonAnimation>();
+    objectRig->skeletonData = data(false);
+
+    GameObject* p = GameObject::Create("parts");
+    placeRoot(*p);
+    auto* parts = p->AddComponent<SpritePartsRenderer>();
+    parts->parts.push_back({other, {}, 0, Vec3::One(), Color::White(), 0});
+    parts->parts.push_back({setup, {0.25f, 0, 0.1f}, 10, {1, 2, 1}, Color(1, 1, 1, 0.8f), 0});
+    auto* partRig = p->AddComponent<SkeletonAnimation>();
+    partRig->skeletonData = data(true);
+    EXPECT_EQ(partRig->skeleton().BoneObject(0), p);
+
+    const auto drawn = [&] {
+        std::vector<DrawItem> byObject, byPart;
+        sprite->CollectDrawItems(byObject);
+        parts->CollectDrawItems(byPart);
+        ASSERT_EQ(byObject.size(), 1u);
+        ASSERT_EQ(byPart.size(), 2u);
+        const Affine& o = byObject[0].world;
+        const Affine& q = byPart[1].world;
+        EXPECT_TRUE(o.m00 == q.m00 && o.m01 == q.m01 && o.m10 == q.m10 && o.m11 == q.m11 && o.tx == q.tx && o.ty == q.ty && o.z == q.z);
+        EXPECT_EQ(byObject[0].sortingOrder, byPart[1].sortingOrder);
+        EXPECT_EQ(parts->parts[1].sprite, sprite->sprite);
+        EXPECT_EQ(parts->parts[1].color, sprite->color);
+        EXPECT_EQ(parts->parts[0].sprite, other) << "the other part is left alone";
+        EXPECT_EQ(parts->parts[0].localPosition, Vec3());
+    };
+    for (SkeletonComponent* rig : {static_cast<SkeletonComponent*>(objectRig), static_cast<SkeletonComponent*>(partRig)}) {
+        rig->state().SetAnimation(0, "a", false);
+        rig->Update(0.7f);
+        rig->ApplyPose();
+    }
+    EXPECT_EQ(parts->parts[1].sprite, f1);
+    EXPECT_NEAR(parts->parts[1].color.a, 0.8f * 0.65f, EPS);
+    drawn();
+    for (SkeletonComponent* rig : {static_cast<SkeletonComponent*>(objectRig), static_cast<SkeletonComponent*>(partRig)}) {
+        rig->state().ClearTrack(0);
+        rig->ApplyPose();
+    }
+    EXPECT_EQ(parts->parts[1].sprite, setup);
+    EXPECT_EQ(parts->parts[1].localScale, Vec3(1, 2, 1));
+    drawn();
+    EXPECT_TRUE(log.Lines().empty());
+
+    // The part gone from under the rig: its pose is skipped. A part that was never there is logged.
+    parts->parts.pop_back();
+    partRig->state().SetAnimation(0, "a", true);
+    partRig->Update(0.2f);
+    partRig->ApplyPose();
+    EXPECT_EQ(parts->parts[0].sprite, other);
+    partRig->Initialize(true);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(partRig->skeleton().BoneObject(0), nullptr);
+}
+
 // ---- Tracks and events ------------------------------------------------------------------------
 
 struct StepCase {
@@ -574,7 +657,13 @@ TEST_P(RigsTest, CrackPlaysEachColoursFramesBackAndForth) {
     GameObject* root = GameObject::Create("crack");
     SkeletonComponent* rig = Rigs::MakeCrack(*root, frames, ui);
     ASSERT_NE(rig, nullptr);
-    GameObject& bone = *root->Find("crack");
+    // A UI crack's bone is a child; a world crack draws its only part on its own object.
+    GameObject* bone = root->Find("crack");
+    auto* parts = root->GetComponent<SpritePartsRenderer>();
+    ASSERT_TRUE(ui ? bone && !parts : !bone && parts && parts->parts.size() == 1);
+    EXPECT_EQ(root->transform.childCount(), ui ? 1 : 0);
+    const auto sprite = [&] { return ui ? SpriteOf(*bone) : parts->parts[0].sprite; };
+    const auto alpha = [&] { return ui ? AlphaOf(*bone) : parts->parts[0].color.a; };
     const int pingPong[] = {0, 1, 2, 3, 2, 1};
     for (const auto& c : colors) {
         SCOPED_TRACE(c);
@@ -583,9 +672,9 @@ TEST_P(RigsTest, CrackPlaysEachColoursFramesBackAndForth) {
         for (int k = 0; k < 15; ++k) {
             rig->Update(k == 0 ? Rigs::CRACK_FRAME_TIME / 2 : Rigs::CRACK_FRAME_TIME);
             rig->ApplyPose();
-            EXPECT_EQ(SpriteOf(bone)->name, "crack_" + c + "_" + std::to_string(pingPong[k % 6]));
-            EXPECT_GE(AlphaOf(bone), 0.7f - EPS);
-            EXPECT_LE(AlphaOf(bone), 1 + EPS);
+            EXPECT_EQ(sprite()->name, "crack_" + c + "_" + std::to_string(pingPong[k % 6]));
+            EXPECT_GE(alpha(), 0.7f - EPS);
+            EXPECT_LE(alpha(), 1 + EPS);
         }
     }
     EXPECT_EQ(Rigs::MakeCrack(*root, frames, ui), nullptr);  // one rig per object

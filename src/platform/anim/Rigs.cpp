@@ -119,7 +119,8 @@ SkeletonComponent* MakeFloatingCluster(GameObject& root, const std::vector<Sprit
 
 namespace {
 // The animations of a crack of these colours and frames (the bone's frames in `allFrames`).
-std::shared_ptr<SkeletonData> BuildCrack(const std::vector<CrackColor>& colors, const std::string& bone) {
+// A world crack's bone is part 0 of the root's SpritePartsRenderer; a UI one is a child object.
+std::shared_ptr<SkeletonData> BuildCrack(const std::vector<CrackColor>& colors, const std::string& bone, bool ui) {
     SkeletonData::Builder builder("crack");
     std::vector<SpritePtr> allFrames;
     for (const auto& color : colors) {
@@ -148,29 +149,30 @@ std::shared_ptr<SkeletonData> BuildCrack(const std::vector<CrackColor>& colors, 
         builder.Key(bone, Prop::ScaleY, breathe);
     }
     builder.Frames(bone, allFrames);
+    if (!ui) builder.Part(bone, "", 0);
     return builder.Build();
 }
 
 // A crack is made for every cell a line preview covers, all with the same data: it is built
 // once and shared while any crack holds it.
-std::shared_ptr<SkeletonData> SharedCrack(const std::vector<CrackColor>& colors, const std::string& bone) {
-    // Keyed by colour names and frame addresses: live data holds its frames, so an address
-    // cannot be reused while its entry is alive.
-    using Key = std::vector<std::pair<std::string, std::vector<const Sprite*>>>;
+std::shared_ptr<SkeletonData> SharedCrack(const std::vector<CrackColor>& colors, const std::string& bone, bool ui) {
+    // Keyed by kind, colour names and frame addresses: live data holds its frames, so an
+    // address cannot be reused while its entry is alive.
+    using Key = std::pair<bool, std::vector<std::pair<std::string, std::vector<const Sprite*>>>>;
     struct Cached {
         Key key;
         std::weak_ptr<SkeletonData> data;
     };
     static std::vector<Cached> cache;
-    Key key;
+    Key key{ui, {}};
     for (const CrackColor& c : colors) {
-        key.emplace_back(c.name, std::vector<const Sprite*>{});
-        for (const SpritePtr& f : c.frames) key.back().second.push_back(f.get());
+        key.second.emplace_back(c.name, std::vector<const Sprite*>{});
+        for (const SpritePtr& f : c.frames) key.second.back().second.push_back(f.get());
     }
     std::erase_if(cache, [](const Cached& c) { return c.data.expired(); });
     for (const Cached& c : cache)
         if (c.key == key) return c.data.lock();
-    std::shared_ptr<SkeletonData> data = BuildCrack(colors, bone);
+    std::shared_ptr<SkeletonData> data = BuildCrack(colors, bone, ui);
     cache.push_back({std::move(key), data});
     return data;
 }
@@ -178,12 +180,20 @@ std::shared_ptr<SkeletonData> SharedCrack(const std::vector<CrackColor>& colors,
 
 SkeletonComponent* MakeCrack(GameObject& root, const std::vector<CrackColor>& colors, bool ui) {
     if (AlreadyRigged(root, "MakeCrack")) return nullptr;
+    if (!ui && root.GetComponent<SpritePartsRenderer>()) {
+        Log::Warning("Rigs::MakeCrack: '" + root.name + "' already draws parts; nothing made");
+        return nullptr;
+    }
     const std::string bone = "crack";
-    std::shared_ptr<SkeletonData> data = SharedCrack(colors, bone);
+    std::shared_ptr<SkeletonData> data = SharedCrack(colors, bone, ui);
     const auto& bones = data->bones();
     const auto at = std::find(bones.begin(), bones.end(), bone);
     const std::vector<SpritePtr>& frames = data->FramesOf(static_cast<int>(at - bones.begin()));
-    MakeBone(root, bone, frames.empty() ? nullptr : frames.front(), ui, {0, 0});
+    const SpritePtr first = frames.empty() ? nullptr : frames.front();
+    // In the world the crack is drawn by its own object: a part sorts exactly where a child
+    // object with a SpriteRenderer would, without a second object to make and destroy.
+    if (ui) MakeBone(root, bone, first, ui, {0, 0});
+    else root.AddComponent<SpritePartsRenderer>()->parts.push_back({first, {}, 0, Vec3::One(), Color::White(), 0});
     SkeletonComponent* rig = AddRig(root, std::move(data), ui);
     rig->Initialize(false);
     return rig;

@@ -32,7 +32,9 @@ struct CrackColor {
     std::vector<SpritePtr> frames;  ///< Shown in order then back (ping-pong), CRACK_FRAME_TIME each.
 };
 /// One bone "crack" with one looping animation per colour: its frames ping-pong while its alpha
-/// shimmers and it breathes slightly. Shows the first frame until an animation is set.
+/// shimmers and it breathes slightly. Shows the first frame until an animation is set. In the
+/// world the bone is the only part of a SpritePartsRenderer added to `root` (nullptr, logged,
+/// when `root` already has one); in UI it is a child object with an Image.
 SkeletonComponent* MakeCrack(GameObject& root, const std::vector<CrackColor>& colors, bool ui);
 
 /// `count` pieces ("piece0", ...), cycling through `pieces`, that burst out from the centre,

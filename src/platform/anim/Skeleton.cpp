@@ -12,8 +12,6 @@
 namespace {
 
 constexpr unsigned Bit(Prop p) { return 1u << static_cast<unsigned>(p); }
-constexpr unsigned POSITION = Bit(Prop::X) | Bit(Prop::Y);
-constexpr unsigned SCALE = Bit(Prop::ScaleX) | Bit(Prop::ScaleY);
 constexpr unsigned COLOR = Bit(Prop::Alpha) | Bit(Prop::Red) | Bit(Prop::Green) | Bit(Prop::Blue);
 
 /// The value of each property that leaves the setup pose unchanged.
@@ -36,11 +34,17 @@ void Skeleton::Bind(GameObject& root, std::shared_ptr<const SkeletonData> data, 
         Bone& b = bones[i];
         b.path = paths[i];
         b.pose = REST;
-        GameObject* o = b.path.empty() ? &root : root.Find(b.path);
+        const SkeletonData::PartBinding& part = boundData->PartOf(static_cast<int>(i));
+        const std::string& path = part.index >= 0 ? part.object : b.path;
+        GameObject* o = path.empty() ? &root : root.Find(path);
         if (!o) {
             if (b.driven)
-                Log::Warning("Skeleton '" + boundData->name() + "': no bone '" + b.path + "' under '" + root.name +
+                Log::Warning("Skeleton '" + boundData->name() + "': no bone '" + path + "' under '" + root.name +
                              "'; its timelines are ignored");
+            continue;
+        }
+        if (part.index >= 0) {
+            BindPart(b, *o, part.index);
             continue;
         }
         b.object = o;
@@ -77,6 +81,25 @@ void Skeleton::Bind(GameObject& root, std::shared_ptr<const SkeletonData> data, 
     }
 }
 
+void Skeleton::BindPart(Bone& b, GameObject& o, int index) {
+    auto* renderer = o.GetComponent<SpritePartsRenderer>();
+    if (!renderer || static_cast<size_t>(index) >= renderer->parts.size()) {
+        if (b.driven)
+            Log::Warning("Skeleton '" + boundData->name() + "': bone '" + b.path + "' is part " + std::to_string(index) +
+                         " of a SpritePartsRenderer on '" + o.name + "', which has no such part; its timelines are ignored");
+        return;
+    }
+    b.object = &o;
+    b.parts = renderer;
+    b.part = index;
+    const SpritePartsRenderer::Part& p = renderer->parts[static_cast<size_t>(index)];
+    b.setupPosition = p.localPosition;
+    b.setupRotation = p.localRotation;
+    b.setupScale = p.localScale;
+    b.setupColor = p.color;
+    b.setupSprite = p.sprite;
+}
+
 void Skeleton::ResetPose() {
     for (auto& b : bones) b.pose = REST;
 }
@@ -101,39 +124,43 @@ GameObject* Skeleton::BoneObject(int boneIndex) const {
 }
 
 void Skeleton::WriteBone(Bone& b) {
-    GameObject* o = b.object.Get();
-    if (!o || !b.driven) return;
+    if (!b.driven) return;
+    // Where each property goes: the part's fields, or the object's transform, drawable and picture.
+    float *x = nullptr, *y = nullptr, *rotation = nullptr;
+    Vec3* scale = nullptr;
+    Color* color = nullptr;
+    SpritePtr* shown = nullptr;
+    if (b.part >= 0) {
+        SpritePartsRenderer* r = b.parts.Get();
+        if (!r || static_cast<size_t>(b.part) >= r->parts.size()) return;
+        SpritePartsRenderer::Part& p = r->parts[static_cast<size_t>(b.part)];
+        x = &p.localPosition.x, y = &p.localPosition.y, rotation = &p.localRotation;
+        scale = &p.localScale, color = &p.color, shown = &p.sprite;
+    } else {
+        GameObject* o = b.object.Get();
+        if (!o) return;
+        if (!b.placedByRect) x = &o->transform.localPosition.x, y = &o->transform.localPosition.y;
+        else if (RectTransform* rt = b.rect.Get()) x = &rt->anchoredPosition.x, y = &rt->anchoredPosition.y;
+        rotation = &o->transform.localRotation;
+        scale = &o->transform.localScale;
+        if (Graphic* g = b.graphic.Get()) color = &g->color;
+        if (Renderer* r = b.renderer.Get()) color = &r->color;
+        if (Image* img = b.image.Get()) shown = &img->sprite;
+        if (SpriteRenderer* sr = b.spriteRenderer.Get()) shown = &sr->sprite;
+    }
     const auto has = [&b](Prop p) { return (b.driven & Bit(p)) != 0; };
     const auto& v = b.pose;
 
-    if (b.driven & POSITION) {
-        const float x = b.setupPosition.x + At(v, Prop::X);
-        const float y = b.setupPosition.y + At(v, Prop::Y);
-        if (b.placedByRect) {
-            if (RectTransform* rt = b.rect.Get()) {
-                if (has(Prop::X)) rt->anchoredPosition.x = x;
-                if (has(Prop::Y)) rt->anchoredPosition.y = y;
-            }
-        } else {
-            if (has(Prop::X)) o->transform.localPosition.x = x;
-            if (has(Prop::Y)) o->transform.localPosition.y = y;
-        }
-    }
-    if (has(Prop::Rotation)) o->transform.localRotation = b.setupRotation + At(v, Prop::Rotation);
-    if (b.driven & SCALE) {
-        if (has(Prop::ScaleX)) o->transform.localScale.x = b.setupScale.x * At(v, Prop::ScaleX);
-        if (has(Prop::ScaleY)) o->transform.localScale.y = b.setupScale.y * At(v, Prop::ScaleY);
-    }
-    if (b.driven & COLOR) {
-        Color* target = nullptr;
-        if (Graphic* g = b.graphic.Get()) target = &g->color;
-        if (Renderer* r = b.renderer.Get()) target = &r->color;
-        if (target) {
-            if (has(Prop::Red)) target->r = Mathf::Clamp01(b.setupColor.r * At(v, Prop::Red));
-            if (has(Prop::Green)) target->g = Mathf::Clamp01(b.setupColor.g * At(v, Prop::Green));
-            if (has(Prop::Blue)) target->b = Mathf::Clamp01(b.setupColor.b * At(v, Prop::Blue));
-            if (has(Prop::Alpha)) target->a = Mathf::Clamp01(b.setupColor.a * At(v, Prop::Alpha));
-        }
+    if (x && has(Prop::X)) *x = b.setupPosition.x + At(v, Prop::X);
+    if (y && has(Prop::Y)) *y = b.setupPosition.y + At(v, Prop::Y);
+    if (has(Prop::Rotation)) *rotation = b.setupRotation + At(v, Prop::Rotation);
+    if (has(Prop::ScaleX)) scale->x = b.setupScale.x * At(v, Prop::ScaleX);
+    if (has(Prop::ScaleY)) scale->y = b.setupScale.y * At(v, Prop::ScaleY);
+    if (color && (b.driven & COLOR)) {
+        if (has(Prop::Red)) color->r = Mathf::Clamp01(b.setupColor.r * At(v, Prop::Red));
+        if (has(Prop::Green)) color->g = Mathf::Clamp01(b.setupColor.g * At(v, Prop::Green));
+        if (has(Prop::Blue)) color->b = Mathf::Clamp01(b.setupColor.b * At(v, Prop::Blue));
+        if (has(Prop::Alpha)) color->a = Mathf::Clamp01(b.setupColor.a * At(v, Prop::Alpha));
     }
     if (has(Prop::Frame)) {
         // Pointed at, not copied: most frames the target already shows it.
@@ -150,7 +177,6 @@ void Skeleton::WriteBone(Bone& b) {
                              " (it has " + std::to_string(frames.size()) + "); showing its setup sprite");
             }
         }
-        if (Image* img = b.image.Get(); img && img->sprite != *sprite) img->sprite = *sprite;
-        if (SpriteRenderer* sr = b.spriteRenderer.Get(); sr && sr->sprite != *sprite) sr->sprite = *sprite;
+        if (shown && *shown != *sprite) *shown = *sprite;
     }
 }

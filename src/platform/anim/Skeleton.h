@@ -16,11 +16,14 @@ class Graphic;
 class Image;
 class RectTransform;
 class Renderer;
+class SpritePartsRenderer;
 class SpriteRenderer;
 
 /// A rig bound to objects: the bones a SkeletonData names, found under a root object, with the
 /// setup pose they had when bound. A pose is built by ResetPose, SetValue per timeline, WritePose.
-/// Bones are held as Ref, so a bone destroyed meanwhile is skipped.
+/// A bone is an object, or a part of a SpritePartsRenderer when the data says so (posed in the
+/// renderer's local units, tinted and given frames like a SpriteRenderer, on UI rigs too).
+/// Bones are held as Ref, so a bone destroyed meanwhile is skipped, and so is a part no longer there.
 class Skeleton {
 public:
     /// Finds the data's bones under `root` and captures their current local values as the setup
@@ -41,7 +44,8 @@ public:
 
     /// Number of bones (as listed by the data).
     int BoneCount() const { return static_cast<int>(bones.size()); }
-    /// The object of a bone, or nullptr when missing or destroyed.
+    /// The object of a bone (of a part bone: the object carrying its renderer), or nullptr when
+    /// missing or destroyed.
     GameObject* BoneObject(int boneIndex) const;
 
 private:
@@ -54,6 +58,8 @@ private:
         Ref<Renderer> renderer;              ///< Colour target of world bones.
         Ref<Image> image;                    ///< Frame target of UI bones.
         Ref<SpriteRenderer> spriteRenderer;  ///< Frame target of world bones.
+        Ref<SpritePartsRenderer> parts;      ///< Part bones: the renderer holding the part.
+        int part = -1;                       ///< Part bones: the part's index; below 0 otherwise.
         unsigned driven = 0;                 ///< Bit per Prop: some animation has a timeline for it.
         Vec3 setupPosition;                  ///< Local position (or anchored position in x, y).
         float setupRotation = 0;             ///< Local degrees.
@@ -64,6 +70,7 @@ private:
         bool warnedFrame = false;            ///< An out-of-range frame was logged.
     };
 
+    void BindPart(Bone& bone, GameObject& object, int index);
     void WriteBone(Bone& bone);
 
     std::shared_ptr<const SkeletonData> boundData;

@@ -17,11 +17,18 @@ const std::vector<SpritePtr>& SkeletonData::FramesOf(int boneIndex) const {
     return boneFrames[static_cast<size_t>(boneIndex)];
 }
 
+const SkeletonData::PartBinding& SkeletonData::PartOf(int boneIndex) const {
+    static const PartBinding none;
+    if (boneIndex < 0 || boneIndex >= static_cast<int>(boneParts.size())) return none;
+    return boneParts[static_cast<size_t>(boneIndex)];
+}
+
 int SkeletonData::BoneIndex(const std::string& path) {
     const auto it = std::find(bonePaths.begin(), bonePaths.end(), path);
     if (it != bonePaths.end()) return static_cast<int>(it - bonePaths.begin());
     bonePaths.push_back(path);
     boneFrames.emplace_back();
+    boneParts.emplace_back();
     return static_cast<int>(bonePaths.size()) - 1;
 }
 
@@ -91,6 +98,16 @@ SkeletonData::Builder& SkeletonData::Builder::Frames(std::string bone, std::vect
             Log::Warning("SkeletonData '" + data->dataName + "': frame " + std::to_string(i) + " of bone '" + bone +
                          "' has no sprite; that frame draws nothing");
     data->boneFrames[static_cast<size_t>(data->BoneIndex(bone))] = std::move(sprites);
+    return *this;
+}
+
+SkeletonData::Builder& SkeletonData::Builder::Part(std::string bone, std::string object, int index) {
+    if (!data || index < 0) {
+        Log::Warning("SkeletonData::Builder: Part " + std::to_string(index) + " for '" + bone + "'" +
+                     (data ? " is negative" : " after Build") + "; ignored");
+        return *this;
+    }
+    data->boneParts[static_cast<size_t>(data->BoneIndex(bone))] = {std::move(object), index};
     return *this;
 }
 

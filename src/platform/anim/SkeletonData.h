@@ -25,6 +25,15 @@ public:
     /// Frame sprites of a bone for the Frame property (empty when it has none).
     const std::vector<SpritePtr>& FramesOf(int boneIndex) const;
 
+    /// Where a bone that is a part of a SpritePartsRenderer lives: the object carrying the
+    /// renderer (a path under the root, empty for the root) and the part's index.
+    struct PartBinding {
+        std::string object;
+        int index = -1;  ///< Below 0: the bone is the object its path names.
+    };
+    /// The part a bone poses (index below 0 when the bone is an object).
+    const PartBinding& PartOf(int boneIndex) const;
+
 private:
     int BoneIndex(const std::string& path);
 
@@ -32,6 +41,7 @@ private:
     std::vector<Animation> animationList;
     std::vector<std::string> bonePaths;
     std::vector<std::vector<SpritePtr>> boneFrames;  ///< Parallel to bonePaths.
+    std::vector<PartBinding> boneParts;              ///< Parallel to bonePaths.
 };
 
 /// Authors rig data in code:
@@ -47,6 +57,10 @@ public:
     Builder& Key(std::string bone, Prop prop, std::vector<Keyframe> keys);
     /// Sets the sprites a bone's Frame timeline picks from, by index.
     Builder& Frames(std::string bone, std::vector<SpritePtr> sprites);
+    /// Makes `bone` part `index` of the SpritePartsRenderer on `object` (a path under the root,
+    /// empty for the root) instead of an object: its timelines pose that part. A negative index
+    /// is logged and ignored.
+    Builder& Part(std::string bone, std::string object, int index);
     /// Hands over the data; the builder is empty afterwards.
     std::shared_ptr<SkeletonData> Build();
 

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/InstanceList.h"
@@ -55,6 +56,8 @@ void SpritePartsRenderer::CollectDrawItems(std::vector<DrawItem>& out) {
         out.push_back({this, k, object * Affine::Make(p.localPosition, p.localRotation, p.localScale), p.sortingOrder});
     }
 }
+
+bool SpritePartsRenderer::ReclaimLater() const { return typeid(*this) == typeid(SpritePartsRenderer); }
 
 void SpritePartsRenderer::Draw(DrawContext& ctx, const DrawItem& item) {
     if (item.part >= parts.size() || !parts[item.part].sprite) return;

@@ -78,6 +78,9 @@ public:
 
     void CollectDrawItems(std::vector<DrawItem>& out) override;
     void Draw(DrawContext& context, const DrawItem& item) override;
+    /// Its destructor only leaves the list of renderers and lets go of its parts, so its freeing
+    /// may wait; answered for this class itself only, since a subclass may hold more.
+    bool ReclaimLater() const override;
 
 private:
     Color TintOf(const Part& part) const;

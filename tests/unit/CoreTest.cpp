@@ -449,6 +449,70 @@ TEST_F(CoreTest, ASubtreeWhoseComponentsCanAllWaitLeavesAtOnceAndIsFreedWholeLat
     EXPECT_EQ(fired, 0);
 }
 
+TEST_F(CoreTest, ASubtreeFoundLoudOrUnableToWaitDeepDownGoesItemByItemWithNothingChangedBeforehand) {
+    // Can wait, and has no OnDisable: quiet.
+    struct Waits final : Component {
+        bool ReclaimLater() const override { return true; }
+    };
+    // What the deepest component sees of the rest of its tree as it goes.
+    struct Seen {
+        bool refsAlive = false, rootActive = true, heard = false;
+    };
+    struct Looker : Component {
+        std::vector<Ref<Object>> others;
+        GameObject* root = nullptr;
+        Seen* seen = nullptr;
+        void Look() {
+            seen->refsAlive = std::all_of(others.begin(), others.end(), [](const Ref<Object>& r) { return r.IsAlive(); });
+            seen->rootActive = root->activeInHierarchy();
+        }
+    };
+    struct Hears final : Looker {  // would be heard: its OnDisable looks
+        void OnDisable() override {
+            seen->heard = true;
+            Look();
+        }
+    };
+    struct CannotWait final : Looker {  // quiet, but freed on the spot: its destructor looks
+        ~CannotWait() override { Look(); }
+    };
+    // root (waits) > an inactive child (waits), then middle (a sprite that waits) > deep (the
+    // looker). Checked in that order, so much has been emptied before the looker is met.
+    auto build = [](Looker* (*addLooker)(GameObject*), Seen& seen, std::vector<Ref<Object>>& refs) {
+        GameObject* root = GameObject::Create("root");
+        GameObject* off = GameObject::Create("off", root);
+        off->SetActive(false);
+        GameObject* middle = GameObject::Create("middle", root);
+        GameObject* deep = GameObject::Create("deep", middle);
+        Looker* looker = addLooker(deep);
+        looker->root = root;
+        looker->seen = &seen;
+        looker->others = {root, root->AddComponent<Waits>(), middle, middle->AddComponent<LateSprite>(),
+                          off, off->AddComponent<Waits>()};
+        refs = looker->others;
+        refs.insert(refs.end(), {deep, looker});
+        return root;
+    };
+    Seen loud, waitless;
+    std::vector<Ref<Object>> loudRefs, waitlessRefs;
+    GameObject* loudRoot = build([](GameObject* o) -> Looker* { return o->AddComponent<Hears>(); }, loud, loudRefs);
+    GameObject* waitlessRoot =
+        build([](GameObject* o) -> Looker* { return o->AddComponent<CannotWait>(); }, waitless, waitlessRefs);
+    Frame();
+    Destroy(loudRoot);
+    Destroy(waitlessRoot);
+    Frame();
+    EXPECT_TRUE(loud.heard) << "still active when it is found loud: OnDisable is called";
+    EXPECT_TRUE(loud.refsAlive) << "and sees its tree's Refs alive, as before";
+    EXPECT_FALSE(loud.rootActive);
+    EXPECT_FALSE(waitless.heard);
+    EXPECT_TRUE(waitless.refsAlive) << "destroyed item by item, in its destructor's order";
+    EXPECT_FALSE(waitless.rootActive) << "no OnDisable, but inactive all the same";
+    for (const auto& ref : loudRefs) EXPECT_FALSE(ref);
+    for (const auto& ref : waitlessRefs) EXPECT_FALSE(ref);
+    FrameUntilAllFreed();
+}
+
 TEST_F(CoreTest, ChildrenKeepTheirOrderWhicheverEndTheyLeaveFrom) {
     GameObject* parent = GameObject::Create("parent");
     std::vector<std::string> model;

@@ -61,6 +61,8 @@ public:
     /// Disabling it on destruction only drops its entries (the bones go with it): nothing is
     /// seen unless an entry has a handler (End fires then).
     bool QuietWhenDestroyed() const override { return !isInitialized || keepStateWhenDisabled || animState.HoldsNoHandlers(); }
+    /// Without handlers it is both.
+    bool QuietAndReclaimLater() const override { return animState.HoldsNoHandlers(); }
 
 protected:
     /// `ui`: X/Y drive RectTransform.anchoredPosition and colour goes to Graphic first.

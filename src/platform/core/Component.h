@@ -57,6 +57,9 @@ public:
     /// calls. Asked at the end of the frame, before any OnDisable of that destruction; it must
     /// run no game code. A class without an OnDisable of its own is quiet anyway.
     virtual bool QuietWhenDestroyed() const { return false; }
+    /// QuietWhenDestroyed() && ReclaimLater(), asked together when a destroyed subtree would
+    /// otherwise call its OnDisable: a class that answers both from the same state looks once.
+    virtual bool QuietAndReclaimLater() const { return QuietWhenDestroyed() && ReclaimLater(); }
 
 private:
     friend class GameObject;

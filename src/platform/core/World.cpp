@@ -201,7 +201,8 @@ void World::FlushDestroyed() {
         objects.swap(destroyObjects);
         for (auto& ref : objects) {
             GameObject* o = ref.Get();
-            if (!o) continue;
+            if (!o || RetireWholeQuietly(*o)) continue;
+            // Item by item: OnDisable first where anyone would hear it, then each part in turn.
             if (o->activeInHierarchy()) {
                 if (GoesQuietly(*o)) {
                     o->MarkHierarchy(false);
@@ -223,17 +224,45 @@ void World::FlushDestroyed() {
     Compact(false);
 }
 
-void World::RetireTree(std::unique_ptr<GameObject> o) {
-    if (const size_t left = EmptyRefsIfWhole(*o, RECLAIM_PER_FRAME); left != NO_ROOM) {
-        for (Component* c : listed) c->leaveList(*c->listSlot);
+// Inline: a wave of destruction retires an item per object.
+inline void World::Retire(std::unique_ptr<Object> item, size_t weight) {
+    retired.push_back({std::move(item), weight});
+    retiredWeight += weight;
+}
+
+inline void World::RetireWhole(std::unique_ptr<GameObject> o, size_t left) {
+    for (Component* c : listed) c->leaveList(*c->listSlot);
+    listed.clear();
+    o->parentObject = nullptr;
+    o->ownerScene = nullptr;
+    Retire(std::move(o), RECLAIM_PER_FRAME - left);
+}
+
+bool World::RetireWholeQuietly(GameObject& o) {
+    if (!o.parentObject && !o.ownerScene) return false;
+    const bool active = o.inHierarchy;
+    const size_t left = EmptyRefsIfWhole(o, active, RECLAIM_PER_FRAME);
+    std::unique_ptr<GameObject> owned;
+    if (left != NO_ROOM) {
+        owned = o.parentObject ? detail::TakeOut(o.parentObject->childObjects, &o) : o.ownerScene->TakeRoot(&o);
+        if (!owned) stoppedAt = nullptr;  // not where it says it is: everything goes back
+    }
+    if (!owned) {
         listed.clear();
-        o->parentObject = nullptr;
-        o->ownerScene = nullptr;
-        Retire(std::move(o), RECLAIM_PER_FRAME - left);
+        GiveBackRefs(o, active);
+        return false;
+    }
+    RetireWhole(std::move(owned), left);
+    return true;
+}
+
+void World::RetireTree(std::unique_ptr<GameObject> o) {
+    if (const size_t left = EmptyRefsIfWhole(*o, false, RECLAIM_PER_FRAME); left != NO_ROOM) {
+        RetireWhole(std::move(o), left);
         return;
     }
     listed.clear();
-    GiveBackRefs(*o);
+    GiveBackRefs(*o, false);
     o->destroying = true;
     while (!o->childObjects.empty()) {
         std::unique_ptr<GameObject> child = std::move(o->childObjects.back());
@@ -262,19 +291,21 @@ bool World::GoesQuietly(const GameObject& o) {
     return true;
 }
 
-size_t World::EmptyRefsIfWhole(GameObject& o, size_t budget) {
+size_t World::EmptyRefsIfWhole(GameObject& o, bool active, size_t budget) {
     // Refs are emptied and instance lists left now. The world's update and timer lists are
     // left when the subtree is freed: until then it is inactive and doomed, so nothing updates
     // it, and its timers find their owner gone. (An OnDisable could have woken it again: then
     // it is retired item by item.)
     const size_t weight = 1 + o.components.size();
-    if (weight > budget || o.inHierarchy || !o.destroying) {
+    if (weight > budget || o.inHierarchy != active || !o.destroying) {
         stoppedAt = &o;
         return NO_ROOM;
     }
     budget -= weight;
     for (const auto& c : o.components) {
-        if (!c->ReclaimLater()) {
+        // One that would hear OnDisable must go quietly as well as wait.
+        const bool heard = active && c->enabled() && c->enableNotified && (c->hooks & Component::HOOK_ON_DISABLE);
+        if (!(heard ? c->QuietAndReclaimLater() : c->ReclaimLater())) {
             stoppedAt = c.get();
             return NO_ROOM;
         }
@@ -282,12 +313,13 @@ size_t World::EmptyRefsIfWhole(GameObject& o, size_t budget) {
         if (c->leaveList) listed.push_back(c.get());
     }
     o.life->object = nullptr;
+    o.inHierarchy = false;
     for (const auto& child : o.childObjects)
-        if ((budget = EmptyRefsIfWhole(*child, budget)) == NO_ROOM) return NO_ROOM;
+        if ((budget = EmptyRefsIfWhole(*child, active && child->isActive, budget)) == NO_ROOM) return NO_ROOM;
     return budget;
 }
 
-bool World::GiveBackRefs(GameObject& o) {
+bool World::GiveBackRefs(GameObject& o, bool active) {
     // The walk of EmptyRefsIfWhole, up to where it stopped.
     if (&o == stoppedAt) return true;
     for (const auto& c : o.components) {
@@ -295,8 +327,9 @@ bool World::GiveBackRefs(GameObject& o) {
         c->life->object = c.get();
     }
     o.life->object = &o;
+    o.inHierarchy = active;
     for (const auto& child : o.childObjects)
-        if (GiveBackRefs(*child)) return true;
+        if (GiveBackRefs(*child, active && child->isActive)) return true;
     return false;
 }
 
@@ -312,11 +345,6 @@ void World::Leave(Component& c) {
     Unregister(&c);
     if (c.leaveList) c.leaveList(*c.listSlot);
     c.life->object = nullptr;
-}
-
-void World::Retire(std::unique_ptr<Object> item, size_t weight) {
-    retired.push_back({std::move(item), weight});
-    retiredWeight += weight;
 }
 
 void World::Reclaim(size_t count) {

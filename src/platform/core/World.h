@@ -140,15 +140,24 @@ private:
     /// would see: destroying it then only needs its hierarchy flag turned off.
     static bool GoesQuietly(const GameObject& object);
     void RetireComponent(std::unique_ptr<Component> component);
+    /// Retires a destroyed object's subtree whole, in one walk, when nothing in it would hear
+    /// OnDisable and it can be retired as one item (EmptyRefsIfWhole); false, with nothing
+    /// changed, when it cannot.
+    bool RetireWholeQuietly(GameObject& object);
+    /// Retires a subtree EmptyRefsIfWhole has emptied, `left` being what it left of the budget.
+    void RetireWhole(std::unique_ptr<GameObject> object, size_t left);
     /// Empties the Refs of `object`'s subtree, which can then be retired as one item, when every
     /// component in it can wait and it holds at most `budget` objects and components; returns
     /// what is left of `budget`, and its components in instance lists are added to `listed`.
-    /// NO_ROOM when it cannot: some Refs have then been emptied on the way, up to `stoppedAt`;
-    /// asking whether a component can wait runs no game code, so none was seen so.
-    size_t EmptyRefsIfWhole(GameObject& object, size_t budget);
+    /// `active`: the subtree is still active and turns inactive on the way, which needs every
+    /// component that would hear OnDisable to go quietly. NO_ROOM when it cannot: some Refs
+    /// and flags have then been changed on the way, up to `stoppedAt`; the questions asked run
+    /// no game code, so none was seen so.
+    size_t EmptyRefsIfWhole(GameObject& object, bool active, size_t budget);
     static constexpr size_t NO_ROOM = static_cast<size_t>(-1);
-    /// Makes the Refs EmptyRefsIfWhole emptied read their objects again; true at `stoppedAt`.
-    bool GiveBackRefs(GameObject& object);
+    /// Undoes what EmptyRefsIfWhole(object, active, …) changed up to `stoppedAt` (all of it when
+    /// that is nullptr); true at `stoppedAt`.
+    bool GiveBackRefs(GameObject& object, bool active);
     const Object* stoppedAt = nullptr;
     /// What retiring a component does before its freeing: Refs empty, off every list.
     void Leave(Component& component);

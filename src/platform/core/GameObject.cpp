@@ -161,6 +161,15 @@ GameObject* GameObject::FindDeep(std::string_view objectName) const {
     return nullptr;
 }
 
+void GameObject::SetAsLastSibling() {
+    if (Retired(this, "SetAsLastSibling")) return;
+    if (parentObject) {
+        if (auto self = detail::TakeOut(parentObject->childObjects, this)) parentObject->childObjects.push_back(std::move(self));
+    } else if (Scene* home = ownerScene) {
+        if (auto self = home->TakeRoot(this)) home->AddRoot(std::move(self));
+    }
+}
+
 Scene* GameObject::scene() const {
     const GameObject* root = this;
     while (root->parentObject) root = root->parentObject;

@@ -83,6 +83,9 @@ public:
     const ChildList& children() const { return childObjects; }
     /// Moves this object under `newParent` (nullptr: its scene's root).
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    /// Moves this object to the end of its parent's children (or of its scene's roots), where
+    /// taking it out and putting it back would leave it; nothing else changes.
+    void SetAsLastSibling();
     /// A direct child by name, or a descendant by "a/b/c" path; nullptr if absent.
     GameObject* Find(std::string_view path) const;
     /// A descendant (depth first) with this name; nullptr if absent.

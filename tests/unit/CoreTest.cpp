@@ -615,17 +615,18 @@ TEST_F(CoreTest, ChildrenKeepTheirOrderWhicheverEndTheyLeaveFrom) {
 
 TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {
     const std::size_t baseUse = Slab::BlocksInUse();
+    constexpr int COUNT = 1500;  // more than one chunk of 64 KB
     std::vector<unsigned char*> small;
-    for (int k = 0; k < 300; ++k) {  // more than one chunk
+    for (int k = 0; k < COUNT; ++k) {
         auto* p = static_cast<unsigned char*>(Slab::Allocate(40));
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
         std::fill(p, p + 40, static_cast<unsigned char>(k));
         small.push_back(p);
     }
     // No two blocks overlap: each still holds what was written into it.
-    for (int k = 0; k < 300; ++k)
+    for (int k = 0; k < COUNT; ++k)
         ASSERT_TRUE(std::all_of(small[k], small[k] + 40, [k](unsigned char b) { return b == static_cast<unsigned char>(k); }));
-    EXPECT_EQ(Slab::BlocksInUse(), baseUse + 300);
+    EXPECT_EQ(Slab::BlocksInUse(), baseUse + COUNT);
     const std::set<unsigned char*> first(small.begin(), small.end());
     for (unsigned char* p : small) Slab::Release(p, 40);
     EXPECT_EQ(Slab::BlocksInUse(), baseUse);
@@ -635,9 +636,9 @@ TEST(SlabTest, ReleasedBlocksComeBackForTheSameSizeOnly) {
     EXPECT_EQ(first.count(static_cast<unsigned char*>(other)), 0u);
     const std::size_t freeBefore = Slab::BlocksFree();
     std::set<unsigned char*> again;
-    for (int k = 0; k < 300; ++k) again.insert(static_cast<unsigned char*>(Slab::Allocate(k % 2 ? 33 : 48)));
+    for (int k = 0; k < COUNT; ++k) again.insert(static_cast<unsigned char*>(Slab::Allocate(k % 2 ? 33 : 48)));
     EXPECT_EQ(again, first);
-    EXPECT_EQ(Slab::BlocksFree(), freeBefore - 300);
+    EXPECT_EQ(Slab::BlocksFree(), freeBefore - COUNT);
     for (unsigned char* p : again) Slab::Release(p, 48);
     Slab::Release(other, 200);
 

@@ -9,8 +9,10 @@ constinit State state;
 
 namespace {
 
-/// Bytes taken at once for one size; at least a few blocks even for the largest size.
-constexpr std::size_t CHUNK = 16 * 1024;
+/// Bytes taken at once for one size; at least a few blocks even for the largest size. Large
+/// enough that a first wave of effects takes few chunks in its frame (each one is a trip to the
+/// general allocator); untouched parts of a chunk cost no resident memory.
+constexpr std::size_t CHUNK = 64 * 1024;
 
 /// One chunk of blocks; chunks of every size are chained so that they stay reachable.
 struct Chunk {

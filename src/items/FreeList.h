@@ -18,9 +18,18 @@ T* TakeOrMake(std::vector<Ref<T>>& freeList, const Prefab& prefab, GameObject& p
         freeList.erase(freeList.begin());
     }
     if (item) {
-        item->gameObject().SetParent(nullptr);
-        item->gameObject().SetActive(true);
-        if (isParent) item->gameObject().SetParent(&pool);
+        GameObject& o = item->gameObject();
+        // Detached, activated and put back under the pool it rests in: when the pool is active and
+        // at the origin the trip through the scene root changes only its place among the pool's
+        // children, so it moves to the end directly.
+        if (isParent && o.parent() == &pool && pool.activeInHierarchy() && pool.transform.AtOrigin()) {
+            o.SetAsLastSibling();
+            o.SetActive(true);
+            return item;
+        }
+        o.SetParent(nullptr);
+        o.SetActive(true);
+        if (isParent) o.SetParent(&pool);
         return item;
     }
     if (onlyPooled) return nullptr;

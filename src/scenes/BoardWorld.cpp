@@ -56,9 +56,10 @@ constexpr Color OUTLINE_COLOR{0.12f, 0.06f, 0.22f, 1};
 
 std::string Named(const char* prefix, size_t id) { return std::string(prefix) + COLORS[id]; }
 
-SpriteRenderer* AddSprite(GameObject& o, SpritePtr sprite, int sortingOrder = 0) {
+// By reference: a template holds its sprite and each object it makes takes one copy.
+SpriteRenderer* AddSprite(GameObject& o, const SpritePtr& sprite, int sortingOrder = 0) {
     auto* r = o.AddComponent<SpriteRenderer>();
-    r->sprite = std::move(sprite);
+    r->sprite = sprite;
     r->sortingOrder = sortingOrder;
     return r;
 }

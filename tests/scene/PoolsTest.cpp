@@ -84,6 +84,14 @@ TEST_P(PoolsShadow, ReturnedByDelayIsDestroyedAtOnceIsRecycled) {
         EXPECT_FALSE(shadow->gameObject().activeSelf());
         EXPECT_EQ(Shadow(), shadow);
         EXPECT_TRUE(shadow->gameObject().activeSelf());
+        EXPECT_NE(Shadow(), shadow) << "made new while the free list is empty";
+        PoolsCellShadown::instance->PoolObject(shadow, 0.0f);
+        EXPECT_EQ(Shadow(), shadow);
+        // Handed out again under the pool, active, and after the shadow made meanwhile.
+        const GameObject& pool = PoolsCellShadown::instance->gameObject();
+        EXPECT_TRUE(shadow->gameObject().activeInHierarchy());
+        ASSERT_EQ(shadow->gameObject().parent(), &pool);
+        EXPECT_EQ(pool.children()[pool.children().size() - 1].get(), &shadow->gameObject());
         return;
     }
     EXPECT_TRUE(idle.empty());

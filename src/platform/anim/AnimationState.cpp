@@ -12,15 +12,16 @@
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : skeletonData(std::move(data)) {}
 
 const Animation* AnimationState::Find(int track, const std::string& name, const char* caller) const {
-    const std::string rig = skeletonData ? "'" + skeletonData->name() + "'" : "without data";
+    // Spelt out only for a log line: a crack asks for its colour each time it is handed out.
+    const auto rig = [this] { return skeletonData ? "'" + skeletonData->name() + "'" : std::string("without data"); };
     if (track < 0 || track >= MAX_TRACKS) {
         Log::Warning(std::string("AnimationState::") + caller + ": track " + std::to_string(track) + " out of 0.." +
-                     std::to_string(MAX_TRACKS - 1) + " (rig " + rig + ", animation '" + name + "'); ignored");
+                     std::to_string(MAX_TRACKS - 1) + " (rig " + rig() + ", animation '" + name + "'); ignored");
         return nullptr;
     }
     const Animation* anim = skeletonData ? skeletonData->FindAnimation(name) : nullptr;
     if (!anim)
-        Log::Warning(std::string("AnimationState::") + caller + ": rig " + rig + " has no animation '" + name + "'; ignored");
+        Log::Warning(std::string("AnimationState::") + caller + ": rig " + rig() + " has no animation '" + name + "'; ignored");
     return anim;
 }
 
@@ -110,15 +111,27 @@ void AnimationState::Update(float delta) {
         delta = 0;
     }
     const float scale = std::isfinite(timeScale) && timeScale > 0 ? timeScale : 0.0f;
-    for (int i = 0; i < MAX_TRACKS; ++i) Advance(i, delta * scale);
+    for (int i = 0; i < MAX_TRACKS; ++i)
+        if (tracks[static_cast<size_t>(i)].current) Advance(i, delta * scale);
+}
+
+float AnimationState::SpeedOf(const TrackEntry& entry) {
+    return std::isfinite(entry.timeScale) && entry.timeScale > 0 ? entry.timeScale : 0.0f;
 }
 
 void AnimationState::Advance(int track, float delta) {
     Track& t = tracks[static_cast<size_t>(track)];
+    if (TrackEntry* only = t.current.get(); only && !only->Complete && t.queued.empty()) {
+        // Nothing to call and nothing to take over: the time only moves on.
+        const float before = only->trackTime;
+        only->trackTime = before + delta * SpeedOf(*only);
+        CompletesDue(*only, before, only->trackTime);
+        return;
+    }
     std::shared_ptr<TrackEntry> entry = t.current;  // keeps it alive through its own handlers
     // A queued entry that takes over mid-step gets the rest of the step; bounded against chains of empty clips.
     for (int hop = 0; entry && hop <= MAX_TRACKS * 4; ++hop) {
-        const float speed = std::isfinite(entry->timeScale) && entry->timeScale > 0 ? entry->timeScale : 0.0f;
+        const float speed = SpeedOf(*entry);
         const float before = entry->trackTime;
         const float after = before + delta * speed;
         entry->trackTime = after;
@@ -136,16 +149,21 @@ void AnimationState::Advance(int track, float delta) {
     }
 }
 
-bool AnimationState::FireCompletes(int track, const std::shared_ptr<TrackEntry>& entry, float before, float after) {
-    const float d = entry->duration();
-    int fires = 0;
-    if (entry->loop && d > 0) {
+int AnimationState::CompletesDue(TrackEntry& entry, float before, float after) {
+    const float d = entry.duration();
+    if (entry.loop && d > 0) {
         const double loops = std::floor(double(after) / d) - std::floor(double(before) / d);
-        fires = static_cast<int>(std::min<double>(loops, MAX_COMPLETES_PER_UPDATE));
-    } else if (!entry->completed && after >= d && (before < d || d <= 0)) {
-        entry->completed = true;
-        fires = 1;
+        return static_cast<int>(std::min<double>(loops, MAX_COMPLETES_PER_UPDATE));
     }
+    if (!entry.completed && after >= d && (before < d || d <= 0)) {
+        entry.completed = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool AnimationState::FireCompletes(int track, const std::shared_ptr<TrackEntry>& entry, float before, float after) {
+    const int fires = CompletesDue(*entry, before, after);
     const Track& t = tracks[static_cast<size_t>(track)];
     for (int i = 0; i < fires; ++i) {
         if (entry->Complete) {

@@ -62,7 +62,12 @@ private:
     void Advance(int track, float delta);
     /// Stops `t` and drops its queue, firing End for what played.
     void Clear(Track& t);
+    /// How many times Complete is due for a step of `entry` from `before` to `after` (a single
+    /// play notes that it has completed).
+    static int CompletesDue(TrackEntry& entry, float before, float after);
     bool FireCompletes(int track, const std::shared_ptr<TrackEntry>& entry, float before, float after);
+    /// The entry's own speed, 0 when negative or not finite.
+    static float SpeedOf(const TrackEntry& entry);
     static float StartTime(const TrackEntry& previous, float delay);
     static void FireEnd(TrackEntry& entry);
 

@@ -31,13 +31,13 @@ Skeleton& SkeletonComponent::skeleton() {
 }
 
 void SkeletonComponent::Update(float delta) {
-    Initialize(false);
+    if (!isInitialized) Initialize(false);
     if (freeze) return;
     animState.Update(delta * timeScale);
 }
 
 void SkeletonComponent::ApplyPose() {
-    Initialize(false);
+    if (!isInitialized) Initialize(false);
     if (freeze) return;
     animState.Apply(rig);
 }

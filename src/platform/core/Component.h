@@ -76,11 +76,14 @@ private:
     bool enableNotified = false;  ///< OnEnable has been sent and not yet matched by OnDisable.
     bool destroyMarked = false;   ///< Destroy was called on this component: no more Update.
     bool timersSet = false;       ///< It has called Invoke/InvokeRepeating: the timer list may name it.
+    bool registered = false;      ///< Counted among the world's live components.
     static constexpr unsigned HOOK_AWAKE = 1, HOOK_ON_ENABLE = 2, HOOK_START = 4, HOOK_UPDATE = 8,
-                              HOOK_ON_DISABLE = 16;
-    /// Which of Awake, OnEnable, Start, Update and OnDisable its class has of its own (all, when unknown).
-    std::uint8_t hooks = HOOK_AWAKE | HOOK_ON_ENABLE | HOOK_START | HOOK_UPDATE | HOOK_ON_DISABLE;
+                              HOOK_ON_DISABLE = 16, HOOK_PAUSE = 32;
+    static constexpr unsigned ALL_HOOKS = HOOK_AWAKE | HOOK_ON_ENABLE | HOOK_START | HOOK_UPDATE | HOOK_ON_DISABLE | HOOK_PAUSE;
+    /// Which of Awake, OnEnable, Start, Update, OnDisable and OnApplicationPause its class has of
+    /// its own (all, when unknown).
+    std::uint8_t hooks = ALL_HOOKS;
     static constexpr size_t NO_SLOT = static_cast<size_t>(-1);
-    size_t worldSlot = NO_SLOT;   ///< Index in the world's component list, for O(1) removal.
+    size_t pauseSlot = NO_SLOT;   ///< Index in the world's pause list, for O(1) removal; NO_SLOT when on none.
     size_t updateSlot = NO_SLOT;  ///< Index in the world's update list; NO_SLOT once known to have no Update.
 };

@@ -17,25 +17,25 @@ GameObject::~GameObject() {
     while (!components.empty()) components.pop_back();
 }
 
+// Inline in both Creates: every object made passes here.
+inline GameObject* GameObject::Place(GameObject* object, GameObject* parent) {
+    if (parent) {
+        object->parentObject = parent;
+        object->inHierarchy = parent->inHierarchy;
+        object->destroying = parent->destroying;
+        parent->childObjects.push_back(std::unique_ptr<GameObject>(object));
+    } else {
+        World::Get().ActiveScene().AddRoot(std::unique_ptr<GameObject>(object));
+    }
+    return object;
+}
+
 GameObject* GameObject::Create(std::string&& objectName, GameObject* parent) {
-    return Place(std::make_unique<GameObject>(std::move(objectName)), parent);
+    return Place(new GameObject(std::move(objectName)), parent);
 }
 
 GameObject* GameObject::Create(const std::string& objectName, GameObject* parent) {
-    return Place(std::make_unique<GameObject>(objectName), parent);
-}
-
-GameObject* GameObject::Place(std::unique_ptr<GameObject> object, GameObject* parent) {
-    GameObject* raw = object.get();
-    if (parent) {
-        raw->parentObject = parent;
-        raw->inHierarchy = parent->inHierarchy;
-        raw->destroying = parent->destroying;
-        parent->childObjects.push_back(std::move(object));
-    } else {
-        World::Get().ActiveScene().AddRoot(std::move(object));
-    }
-    return raw;
+    return Place(new GameObject(objectName), parent);
 }
 
 bool GameObject::LogRetired(const GameObject& object, const char* call) {
@@ -161,21 +161,29 @@ GameObject* GameObject::FindDeep(std::string_view objectName) const {
     return nullptr;
 }
 
+void GameObject::SetAsLastSibling() {
+    if (Retired(this, "SetAsLastSibling")) return;
+    if (parentObject) {
+        if (auto self = detail::TakeOut(parentObject->childObjects, this)) parentObject->childObjects.push_back(std::move(self));
+    } else if (Scene* home = ownerScene) {
+        if (auto self = home->TakeRoot(this)) home->AddRoot(std::move(self));
+    }
+}
+
 Scene* GameObject::scene() const {
     const GameObject* root = this;
     while (root->parentObject) root = root->parentObject;
     return root->ownerScene;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {
-    Component* raw = component.get();
-    raw->owner = this;
-    raw->hooks = static_cast<std::uint8_t>(hooks);
+void GameObject::Attach(Component* component, unsigned hooks) {
+    component->owner = this;
+    component->hooks = static_cast<std::uint8_t>(hooks);
     if (components.capacity() == 0) components.reserve(2);  // most objects carry one or two
-    components.push_back(std::move(component));
+    components.emplace_back(component);
     World& world = World::Get();
-    world.Register(raw, (hooks & Component::HOOK_UPDATE) != 0);
-    if (activeInHierarchy()) world.Activate(raw);
+    world.Register(component);
+    if (activeInHierarchy()) world.Activate(component);
 }
 
 std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {

@@ -41,12 +41,13 @@ std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
 }
 
 /// `component` as a T, or nullptr: dynamic_cast with the usual case first. A component of
-/// exactly class T is told by its type's name record alone (one comparison of addresses);
-/// anything else, a subclass of T included, goes through dynamic_cast as before.
+/// exactly class T is told by its type record, or else its type's name record (one comparison
+/// of addresses each); anything else, a subclass of T included, goes through dynamic_cast as before.
 template <class T>
 T* As(Component* component) {
     if constexpr (std::is_base_of_v<Component, T>) {
-        if (typeid(*component).name() == typeid(T).name()) return static_cast<T*>(component);
+        const std::type_info& type = typeid(*component);
+        if (&type == &typeid(T) || type.name() == typeid(T).name()) return static_cast<T*>(component);
     }
     return dynamic_cast<T*>(component);
 }
@@ -81,6 +82,9 @@ public:
     const ChildList& children() const { return childObjects; }
     /// Moves this object under `newParent` (nullptr: its scene's root).
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    /// Moves this object to the end of its parent's children (or of its scene's roots), where
+    /// taking it out and putting it back would leave it; nothing else changes.
+    void SetAsLastSibling();
     /// A direct child by name, or a descendant by "a/b/c" path; nullptr if absent.
     GameObject* Find(std::string_view path) const;
     /// A descendant (depth first) with this name; nullptr if absent.
@@ -93,10 +97,9 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = component.get();
-        Attach(std::move(component), HooksOf<T>());
-        return raw;
+        T* component = new T(std::forward<Args>(args)...);
+        Attach(component, HooksOf<T>());
+        return component;
     }
     template <class T>
     T* GetComponent() const {
@@ -126,27 +129,29 @@ private:
     friend class Scene;
     /// Whether class T has a `Hook` of its own (or one this code cannot see), told by the
     /// class the member belongs to.
-#define POLYGEM_OWN_HOOK(T, Hook)                                                             \
+#define POLYGEM_OWN_HOOK(T, Hook, ...)                                                        \
     [] {                                                                                       \
         if constexpr (requires { &T::Hook; }) {                                                \
-            return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;                 \
+            return !std::is_same_v<decltype(&T::Hook), void (Component::*)(__VA_ARGS__)>;      \
         } else {                                                                               \
             return true;                                                                       \
         }                                                                                      \
     }()
     /// The engine calls class T has of its own: the world skips the rest (a class that keeps
     /// the base Update never goes on the update list; one with neither Start nor Update waits
-    /// for no Start).
+    /// for no Start; one without OnApplicationPause is not on the pause list).
     template <class T>
     static constexpr unsigned HooksOf() {
         return (POLYGEM_OWN_HOOK(T, Awake) ? Component::HOOK_AWAKE : 0u) |
                (POLYGEM_OWN_HOOK(T, OnEnable) ? Component::HOOK_ON_ENABLE : 0u) |
                (POLYGEM_OWN_HOOK(T, Start) ? Component::HOOK_START : 0u) |
                (POLYGEM_OWN_HOOK(T, Update) ? Component::HOOK_UPDATE : 0u) |
-               (POLYGEM_OWN_HOOK(T, OnDisable) ? Component::HOOK_ON_DISABLE : 0u);
+               (POLYGEM_OWN_HOOK(T, OnDisable) ? Component::HOOK_ON_DISABLE : 0u) |
+               (POLYGEM_OWN_HOOK(T, OnApplicationPause, bool) ? Component::HOOK_PAUSE : 0u);
     }
 #undef POLYGEM_OWN_HOOK
-    void Attach(std::unique_ptr<Component> component, unsigned hooks);
+    /// Takes ownership of a new component of this object.
+    void Attach(Component* component, unsigned hooks);
     /// Sets the hierarchy flag of this subtree, then sends OnEnable/OnDisable through it.
     void PropagateActive(bool nowActive);
     void MarkHierarchy(bool nowActive);
@@ -163,7 +168,7 @@ private:
     }
     static bool LogRetired(const GameObject& object, const char* call);
     /// Puts a new object under `parent`, or at the root of the active scene.
-    static GameObject* Place(std::unique_ptr<GameObject> object, GameObject* parent);
+    static GameObject* Place(GameObject* object, GameObject* parent);
 
     bool isActive = true;
     bool inHierarchy = true;  ///< isActive and the parent's inHierarchy.

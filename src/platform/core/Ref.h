@@ -13,7 +13,7 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : life(object ? object->LifeRecord() : nullptr), ptr(object) {}
+    Ref(T* object) : life(object ? object->LifeRecord() : detail::LifeHandle()), ptr(object) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : life(other.LifeRecordForRef()), ptr(other.Get()) {}
 
@@ -32,9 +32,9 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-    const std::shared_ptr<detail::Life>& LifeRecordForRef() const { return life; }
+    const detail::LifeHandle& LifeRecordForRef() const { return life; }
 
 private:
-    std::shared_ptr<detail::Life> life;
+    detail::LifeHandle life;
     T* ptr = nullptr;
 };

@@ -52,10 +52,21 @@ Affine Affine::Make(Vec3 t, float degrees, Vec3 s) {
     return a;
 }
 
+namespace {
+Affine LocalMatrix(const Transform& t) { return Affine::Make(t.localPosition, t.localRotation, t.localScale); }
+}  // namespace
+
 Affine Transform::WorldMatrix() const {
-    const Affine local = Affine::Make(localPosition, localRotation, localScale);
-    if (Transform* p = parent()) return p->WorldMatrix() * local;
-    return local;
+    // parent ∘ local, root first: the chain is gathered once, without a call per level. A
+    // deeper chain than the buffer starts from its top part's own world matrix.
+    constexpr int ROOM = 16;
+    const Transform* chain[ROOM];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < ROOM; t = t->parent()) chain[n++] = t;
+    Affine world = t ? t->WorldMatrix() * LocalMatrix(*chain[n - 1]) : LocalMatrix(*chain[n - 1]);
+    for (int i = n - 2; i >= 0; --i) world = world * LocalMatrix(*chain[i]);
+    return world;
 }
 
 Vec3 Transform::position() const {

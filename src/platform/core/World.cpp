@@ -10,7 +10,7 @@
 World::World() : active(std::make_unique<Scene>("")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
     // Room for a busy play scene and its biggest wave of effects, so the first big clear does
     // not regrow these lists in the middle of its frame.
-    components.reserve(LIST_ROOM);
+    pausers.reserve(LIST_ROOM / 8);
     updaters.reserve(LIST_ROOM);
     pendingStart.reserve(LIST_ROOM / 8);
     pendingAwake.reserve(LIST_ROOM / 8);
@@ -24,26 +24,17 @@ World::~World() { Reset(); }
 Scene& World::ActiveScene() { return *active; }
 Scene& World::PersistentScene() { return *persistent; }
 
-void World::Register(Component* component, bool mayUpdate) {
-    component->worldSlot = components.size();
-    components.push_back(component);
-    ++liveComponents;
-    if (!mayUpdate) return;
-    // A component that may have an Update starts on the update list; the base Update takes it
-    // off on its first call.
-    component->updateSlot = updaters.size();
-    updaters.push_back(component);
-    ++liveUpdaters;
-}
-
 void World::Unregister(Component* component) {
     DropUpdate(component);
     if (!pendingAwake.empty()) ForgetAwake(component);
-    const size_t slot = component->worldSlot;
-    if (slot >= components.size() || components[slot] != component) return;
-    components[slot] = nullptr;
-    component->worldSlot = Component::NO_SLOT;
+    if (!component->registered) return;
+    component->registered = false;
     --liveComponents;
+    const size_t slot = component->pauseSlot;
+    if (slot >= pausers.size() || pausers[slot] != component) return;
+    pausers[slot] = nullptr;
+    component->pauseSlot = Component::NO_SLOT;
+    --livePausers;
 }
 
 void World::DropUpdate(Component* component) {
@@ -61,7 +52,7 @@ void World::Compact(bool always) {
         std::erase(list, nullptr);
         for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
     };
-    compact(components, liveComponents, &Component::worldSlot);
+    compact(pausers, livePausers, &Component::pauseSlot);
     compact(updaters, liveUpdaters, &Component::updateSlot);
 }
 
@@ -365,9 +356,9 @@ void World::ReclaimAll() { Reclaim(retiredWeight); }
 
 void World::BroadcastPause(bool paused) {
     ++walking;
-    const size_t count = components.size();
+    const size_t count = pausers.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
+        Component* c = pausers[i];
         if (c && c->gameObject().activeInHierarchy()) c->OnApplicationPause(paused);
     }
     --walking;

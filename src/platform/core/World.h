@@ -41,7 +41,7 @@ public:
     size_t RetiredCount() const { return retiredWeight; }
     /// Most retired objects and components freed by one FlushDestroyed.
     static constexpr size_t RECLAIM_PER_FRAME = 32;
-    /// Sends OnApplicationPause(paused) to every live component.
+    /// Sends OnApplicationPause(paused) to every live component that has one.
     void BroadcastPause(bool paused);
 
     /// Replaces the active scene with an empty one of this name; the old one is destroyed now.
@@ -58,9 +58,24 @@ public:
     }
     void EndBuild();
 
-    /// Puts a new component on the world's lists; on the update list too unless its class is
-    /// known to have no Update (`mayUpdate` false).
-    void Register(Component* component, bool mayUpdate = true);
+    /// Counts a new component among the live ones and puts it on the update and pause lists
+    /// unless its class is known to have no Update or no OnApplicationPause (its `hooks`).
+    /// Inline: every component made passes here.
+    void Register(Component* component) {
+        component->registered = true;
+        ++liveComponents;
+        if (component->hooks & Component::HOOK_PAUSE) {
+            component->pauseSlot = pausers.size();
+            pausers.push_back(component);
+            ++livePausers;
+        }
+        if (!(component->hooks & Component::HOOK_UPDATE)) return;
+        // A component that may have an Update starts on the update list; the base Update takes
+        // it off on its first call.
+        component->updateSlot = updaters.size();
+        updaters.push_back(component);
+        ++liveUpdaters;
+    }
     void Unregister(Component* component);
     /// Takes a component off the update list: its class has no Update of its own.
     void DropUpdate(Component* component);
@@ -108,8 +123,11 @@ private:
     /// Compacts the lists once enough slots are empty (or `always`); never while they are walked.
     void Compact(bool always);
 
-    std::vector<Component*> components;  ///< Creation order; destroyed slots are nullptr until compacted.
     size_t liveComponents = 0;
+    /// Creation order; components whose class may have an OnApplicationPause. Emptied slots
+    /// are nullptr until compacted.
+    std::vector<Component*> pausers;
+    size_t livePausers = 0;
     /// Creation order; components that may have an Update. Emptied slots are nullptr until compacted.
     std::vector<Component*> updaters;
     size_t liveUpdaters = 0;

@@ -22,7 +22,6 @@ Rect WorldBounds(const Affine& m, Rect r) {
 }
 }  // namespace
 
-Renderer::Renderer() { InstanceList<Renderer>::Add(this, instanceSlot); }
 Renderer::~Renderer() { InstanceList<Renderer>::Remove(instanceSlot); }
 const std::vector<Renderer*>& Renderer::All() { return InstanceList<Renderer>::All(); }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/InstanceList.h"
 #include "platform/core/Math.h"
 #include "platform/core/Slab.h"
 #include "platform/render/DrawContext.h"
@@ -25,7 +26,8 @@ struct DrawItem {
 /// then by sortingOrder, ties in creation order (parts of one renderer in their own order).
 class Renderer : public Component {
 public:
-    Renderer();
+    /// Inline: effects make renderers by the dozen in one frame.
+    Renderer() { InstanceList<Renderer>::Add(this, instanceSlot); }
     ~Renderer() override;
 
     Color color = Color::White();                     ///< Tint; alpha fades.
@@ -48,6 +50,8 @@ private:
 /// Draws a sprite at its object's transform.
 class SpriteRenderer final : public Renderer {
 public:
+    /// Provided, so that a new one is not zero-filled before its members' own initializers run.
+    SpriteRenderer() {}
     SpritePtr sprite;         ///< Nothing is drawn without one.
     bool flipX = false, flipY = false;
     bool sliced = false;      ///< 9-slice the sprite to `size`.

@@ -98,6 +98,59 @@ TEST_F(CoreTest, RefReadsEmptyOnlyAfterTheFrameOfDestroy) {
     EXPECT_EQ(rp.Get(), nullptr);
 }
 
+TEST_F(CoreTest, RefsCopiedMovedAndAssignedAllReadEmptyAfterDestroyAndFreeTheirRecordLast) {
+    const std::size_t baseUse = Slab::BlocksInUse();
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    {
+        Ref<GameObject> first(a);
+        Ref<GameObject> copy = first;
+        Ref<GameObject> moved = std::move(copy);
+        Ref<GameObject> assigned(b);
+        assigned = first;                   // lets go of b's record, holds a's
+        Ref<GameObject> self(a);
+        self = *&self;                      // assigning a Ref to itself keeps it
+        Ref<GameObject> moveAssigned(b);
+        moveAssigned = std::move(moved);
+        Ref<GameObject> reset(a);
+        reset.Reset();
+        EXPECT_EQ(first.Get(), a);
+        EXPECT_EQ(assigned.Get(), a);
+        EXPECT_EQ(self.Get(), a);
+        EXPECT_EQ(moveAssigned.Get(), a);
+        EXPECT_EQ(reset.Get(), nullptr);
+        Destroy(a);
+        Frame();
+        for (const Ref<GameObject>* r : {&first, &assigned, &self, &moveAssigned}) EXPECT_FALSE(*r);
+        const Ref<GameObject> other(b);
+        EXPECT_EQ(other.Get(), b) << "b's record lives on with b";
+        World::Get().Reset();
+        EXPECT_FALSE(other);
+    }
+    EXPECT_EQ(Slab::BlocksInUse(), baseUse) << "each record goes with its last holder";
+}
+
+TEST_F(CoreTest, PauseReachesActiveComponentsWithAnOnApplicationPauseInCreationOrder) {
+    struct Pausing : Component {
+        std::string tag;
+        explicit Pausing(std::string t) : tag(std::move(t)) {}
+        void OnApplicationPause(bool paused) override { events.push_back(tag + (paused ? ".paused" : ".resumed")); }
+    };
+    struct Plain : Component {};
+    GameObject* one = GameObject::Create("one");
+    one->AddComponent<Plain>();
+    one->AddComponent<Pausing>("one");
+    GameObject* gone = GameObject::Create("gone");
+    gone->AddComponent<Pausing>("gone");
+    GameObject::Create("hidden")->AddComponent<Pausing>("hidden")->gameObject().SetActive(false);
+    GameObject::Create("two")->AddComponent<Pausing>("two");
+    Destroy(gone);
+    Frame();
+    World::Get().BroadcastPause(true);
+    World::Get().BroadcastPause(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"one.paused", "two.paused", "one.resumed", "two.resumed"}));
+}
+
 TEST_F(CoreTest, LifeCycleOrderAndAwakeAfterTemplateBuilder) {
     Prefab prefab{"thing", [](GameObject& o) { o.AddComponent<Probe>("t")->setBeforeAwake = 7; }};
     GameObject* made = Instantiate(prefab);

@@ -104,11 +104,6 @@ void Skeleton::ResetPose() {
     for (auto& b : bones) b.pose = REST;
 }
 
-void Skeleton::SetValue(int boneIndex, Prop prop, float value) {
-    if (boneIndex < 0 || boneIndex >= static_cast<int>(bones.size())) return;
-    bones[static_cast<size_t>(boneIndex)].pose[static_cast<size_t>(prop)] = value;
-}
-
 void Skeleton::WritePose() {
     for (auto& b : bones) WriteBone(b);
 }

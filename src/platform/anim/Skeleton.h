@@ -35,7 +35,11 @@ public:
     /// Starts a pose: every property back to "no offset".
     void ResetPose();
     /// Sets one property of the pose being built (replacing a value set earlier in this pose).
-    void SetValue(int boneIndex, Prop prop, float value);
+    /// Inline: every timeline of every rig sets its value each frame.
+    void SetValue(int boneIndex, Prop prop, float value) {
+        if (boneIndex < 0 || boneIndex >= static_cast<int>(bones.size())) return;
+        bones[static_cast<size_t>(boneIndex)].pose[static_cast<size_t>(prop)] = value;
+    }
     /// Writes the pose to the bones: setup values combined with the pose's values, for the
     /// properties some animation of the data drives; other properties are left alone.
     void WritePose();

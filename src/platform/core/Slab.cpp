@@ -37,6 +37,20 @@ void* Refill(std::size_t c) {
     return raw + HEADER;
 }
 
+std::size_t FreeBlocks() {
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < CLASSES; ++c) {
+        for (FreeBlock* block = state.free[c]; block; ++count) {
+            // A free block stays poisoned but for the moment its link is read.
+            Unpoison(block, sizeof(FreeBlock));
+            FreeBlock* next = block->next;
+            Poison(block, BlockSize(c));
+            block = next;
+        }
+    }
+    return count;
+}
+
 #ifndef NDEBUG
 bool OnOwner() {
     static const std::thread::id owner = std::this_thread::get_id();

@@ -48,8 +48,9 @@ struct Unused {
 struct State {
     std::array<FreeBlock*, CLASSES> free{};
     std::array<Unused, CLASSES> unused{};
-    std::size_t inUse = 0;
-    std::size_t freeCount = 0;
+    /// Blocks ever taken from chunks. What is handed out is this less what the free lists hold,
+    /// counted when asked, so a hand-out or a release from a free list counts nothing.
+    std::size_t carved = 0;
 };
 /// Trivially destructible, so objects released during the program's exit still find it.
 extern State state;
@@ -64,6 +65,8 @@ void* Refill(std::size_t c);
 /// The first thread that uses the slab owns it.
 bool OnOwner();
 #endif
+/// Blocks held in the free lists, counted along them.
+std::size_t FreeBlocks();
 
 inline void Poison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
 #ifdef POLYGEM_SLAB_ASAN
@@ -85,14 +88,13 @@ inline void* Allocate(std::size_t bytes) {
     detail::State& s = detail::state;
     const std::size_t c = detail::ClassOf(bytes);
     const std::size_t size = detail::BlockSize(c);
-    ++s.inUse;
     if (detail::FreeBlock* block = s.free[c]) {
         detail::Unpoison(block, size);
         s.free[c] = block->next;
-        --s.freeCount;
         return block;
     }
     // Handed out in address order, so blocks made one after another are neighbours.
+    ++s.carved;
     detail::Unused& u = s.unused[c];
     if (static_cast<std::size_t>(u.end - u.next) < size) return detail::Refill(c);
     void* block = u.next;
@@ -115,14 +117,12 @@ inline void Release(void* block, std::size_t bytes) noexcept {
     free->next = s.free[c];
     s.free[c] = free;
     detail::Poison(block, detail::BlockSize(c));
-    --s.inUse;
-    ++s.freeCount;
 }
 
-/// Diagnostics: blocks handed out and not yet released, over every size.
-inline std::size_t BlocksInUse() { return detail::state.inUse; }
 /// Diagnostics: blocks held in the free lists, ready to be handed out again.
-inline std::size_t BlocksFree() { return detail::state.freeCount; }
+inline std::size_t BlocksFree() { return detail::FreeBlocks(); }
+/// Diagnostics: blocks handed out and not yet released, over every size.
+inline std::size_t BlocksInUse() { return detail::state.carved - BlocksFree(); }
 
 }  // namespace Slab
 

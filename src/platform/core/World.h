@@ -84,9 +84,13 @@ public:
     void AddTimer(Component* owner, std::function<void()> fn, double delay, double period, bool repeat);
     void CancelTimers(const Component* owner);
     /// Awake (if needed) and OnEnable for a component whose object just became active; inside
-    /// a build scope they wait for its end.
+    /// a build scope they wait for its end. A class with none of the calls that activation and
+    /// deactivation make (a plain renderer) has only its state set, at once: nothing can tell
+    /// when that happens.
     void Activate(Component* component) {
-        if (buildDepth > 0) {
+        constexpr unsigned calls = Component::HOOK_AWAKE | Component::HOOK_ON_ENABLE | Component::HOOK_START |
+                                   Component::HOOK_UPDATE | Component::HOOK_ON_DISABLE;
+        if (buildDepth > 0 && (component->hooks & calls)) {
             pendingAwake.push_back(component);
         } else {
             ActivateNow(component);

@@ -2,6 +2,7 @@
 #include "platform/anim/AnimationState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -36,6 +37,7 @@ TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, boo
     auto entry = std::allocate_shared<TrackEntry>(SlabAllocator<TrackEntry>(), *anim, track, loop, 0.0f);
     Track& t = tracks[static_cast<size_t>(track)];
     std::shared_ptr<TrackEntry> old = std::exchange(t.current, entry);
+    busyTracks = static_cast<std::uint8_t>(busyTracks | 1u << track);
     t.queued.clear();
     if (old) FireEnd(*old);
     // An End handler may have started something else here; the newest call wins.
@@ -72,15 +74,16 @@ void AnimationState::ClearTrack(int track) {
 
 void AnimationState::Clear(Track& t) {
     std::shared_ptr<TrackEntry> old = std::move(t.current);
+    busyTracks = static_cast<std::uint8_t>(busyTracks & ~(1u << (&t - tracks.data())));
     t.queued.clear();
     if (old) FireEnd(*old);
 }
 
 bool AnimationState::HoldsNoHandlers() const {
     // Queued entries wait only behind a current one.
-    for (const Track& t : tracks) {
+    for (unsigned busy = busyTracks; busy != 0; busy &= busy - 1) {
+        const Track& t = tracks[static_cast<size_t>(std::countr_zero(busy))];
         const TrackEntry* current = t.current.get();
-        if (!current) continue;
         if (current->Complete || current->End) return false;
         for (const auto& queued : t.queued)
             if (queued->Complete || queued->End) return false;

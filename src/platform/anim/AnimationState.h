@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ private:
 
     std::shared_ptr<const SkeletonData> skeletonData;
     std::array<Track, MAX_TRACKS> tracks;
+    /// A bit per track that has a current entry, so questions about the entries skip empty tracks.
+    std::uint8_t busyTracks = 0;
     bool warnedDelta = false;
     mutable bool warnedSkeleton = false;
 };

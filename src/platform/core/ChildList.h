@@ -32,27 +32,28 @@ public:
         items.pop_back();
         if (empty()) Reset();
     }
-    /// Takes out the child at `i`; the others keep their order.
+    /// Takes out the child at `i`; the others keep their order. Inline for the ends, where a
+    /// wave leaves from.
     value_type TakeAt(std::size_t i) {
-        const std::size_t at = head + i;
-        value_type taken = std::move(items[at]);
-        if (i < size() / 2) {
-            for (std::size_t k = at; k > head; --k) items[k] = std::move(items[k - 1]);
-            ++head;
-            // Emptied slots never outnumber the children for long.
-            if (head >= KEPT_GAP && head >= size()) {
-                items.erase(items.begin(), begin());
-                head = 0;
-            }
-        } else {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+        if (i + 1 == size()) {
+            value_type taken = std::move(items.back());
+            pop_back();
+            return taken;
         }
-        if (empty()) Reset();
+        if (i != 0) return TakeInside(i);
+        value_type taken = std::move(items[head]);
+        ++head;
+        // Emptied slots never outnumber the children for long.
+        if (head >= KEPT_GAP && head >= size()) CloseGap();
         return taken;
     }
 
 private:
     static constexpr std::size_t KEPT_GAP = 16;
+    /// TakeAt away from the ends: moves whichever side of it is shorter.
+    value_type TakeInside(std::size_t i);
+    /// Drops the emptied slots before the first child.
+    void CloseGap();
     void Reset() {
         items.clear();
         head = 0;

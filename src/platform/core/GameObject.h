@@ -24,12 +24,7 @@ namespace detail {
 /// first to last).
 template <class List>
 std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
-    for (size_t lo = 0, hi = list.size(); lo < hi;) {
-        size_t at = --hi;
-        if (list[at].get() != object) {
-            at = lo++;
-            if (list[at].get() != object) continue;
-        }
+    auto take = [&list](size_t at) {
         if constexpr (requires { list.TakeAt(at); }) {
             return list.TakeAt(at);
         } else {
@@ -37,8 +32,12 @@ std::unique_ptr<GameObject> TakeOut(List& list, const GameObject* object) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
             return owned;
         }
+    };
+    for (size_t lo = 0, hi = list.size(); lo < hi; ++lo) {
+        if (list[--hi].get() == object) return take(hi);
+        if (list[lo].get() == object) return take(lo);
     }
-    return nullptr;
+    return std::unique_ptr<GameObject>();
 }
 
 /// `component` as a T, or nullptr: dynamic_cast with the usual case first. A component of

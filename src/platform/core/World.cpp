@@ -229,7 +229,7 @@ inline void World::RetireWhole(std::unique_ptr<GameObject> o, size_t left) {
     Retire(std::move(o), RECLAIM_PER_FRAME - left);
 }
 
-bool World::RetireWholeQuietly(GameObject& o) {
+inline bool World::RetireWholeQuietly(GameObject& o) {
     if (!o.parentObject && !o.ownerScene) return false;
     const bool active = o.inHierarchy;
     const size_t left = EmptyRefsIfWhole(o, active, RECLAIM_PER_FRAME);
@@ -295,7 +295,7 @@ size_t World::EmptyRefsIfWhole(GameObject& o, bool active, size_t budget) {
     budget -= weight;
     for (const auto& c : o.components) {
         // One that would hear OnDisable must go quietly as well as wait.
-        const bool heard = active && c->enabled() && c->enableNotified && (c->hooks & Component::HOOK_ON_DISABLE);
+        const bool heard = active && (c->hooks & Component::HOOK_ON_DISABLE) && c->enabled() && c->enableNotified;
         if (!(heard ? c->QuietAndReclaimLater() : c->ReclaimLater())) {
             stoppedAt = c.get();
             return NO_ROOM;

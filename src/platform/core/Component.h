@@ -49,7 +49,8 @@ public:
     /// lists only when it is freed (inactive and doomed, it is neither updated nor called back
     /// meanwhile). Asked at the end of the frame, after OnDisable; it must run no game code.
     /// Only a class whose destructor and members do nothing but free their own storage may
-    /// answer true, and only a final class: a subclass would inherit the answer unchecked.
+    /// answer true, and only for itself: a final class, or one that answers true for its exact
+    /// type alone, so that a subclass never inherits the answer unchecked.
     virtual bool ReclaimLater() const { return false; }
     /// Whether its OnDisable may be left out when it is destroyed, because nothing outside it
     /// would see it (it only drops state that goes with it anyway). When that holds for every

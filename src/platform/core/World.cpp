@@ -275,7 +275,7 @@ void World::RetireTree(std::unique_ptr<GameObject> o) {
 bool World::GoesQuietly(const GameObject& o) {
     // The walk PropagateActive(false) would make, asking instead of calling.
     for (const auto& c : o.components)
-        if (c->enabled() && c->enableNotified && (c->hooks & Component::HOOK_ON_DISABLE) && !c->QuietWhenDestroyed())
+        if (HearsOnDisable(*c) && !c->QuietWhenDestroyed())
             return false;
     for (const auto& child : o.childObjects)
         if (child->isActive && !GoesQuietly(*child)) return false;
@@ -295,7 +295,7 @@ size_t World::EmptyRefsIfWhole(GameObject& o, bool active, size_t budget) {
     budget -= weight;
     for (const auto& c : o.components) {
         // One that would hear OnDisable must go quietly as well as wait.
-        const bool heard = active && (c->hooks & Component::HOOK_ON_DISABLE) && c->enabled() && c->enableNotified;
+        const bool heard = active && HearsOnDisable(*c);
         if (!(heard ? c->QuietAndReclaimLater() : c->ReclaimLater())) {
             stoppedAt = c.get();
             return NO_ROOM;

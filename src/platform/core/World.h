@@ -161,6 +161,10 @@ private:
     /// No component of `object`'s active subtree that heard OnEnable has an OnDisable anyone
     /// would see: destroying it then only needs its hierarchy flag turned off.
     static bool GoesQuietly(const GameObject& object);
+    /// Whether deactivating `component`'s object now would call its OnDisable (see Deactivate).
+    static bool HearsOnDisable(const Component& component) {
+        return component.enabled() && component.enableNotified && (component.hooks & Component::HOOK_ON_DISABLE);
+    }
     void RetireComponent(std::unique_ptr<Component> component);
     /// Retires a destroyed object's subtree whole, in one walk, when nothing in it would hear
     /// OnDisable and it can be retired as one item (EmptyRefsIfWhole); false, with nothing

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+#include <cstring>
+
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -43,18 +45,23 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
         Log::Error(std::string("SDL video failed: ") + SDL_GetError());
         return;
     }
+    // Where OpenGL could only be software (no GPU behind the display), SDL's own software
+    // renderer draws the game as fast with a fraction of the memory and threads; it then presents
+    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = !driver && SoftwareGl::Only();
+    // A window for an OpenGL renderer is made for it: SDL would otherwise destroy and remake the
+    // window when the renderer is created, and the player would see it open twice.
+    const bool gl = !software && (!driver || std::strncmp(driver, "opengl", 6) == 0);
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? SDL_WINDOW_OPENGL : 0));
     if (!window) {
         Log::Error(std::string("Window failed: ") + SDL_GetError());
         return;
     }
     // Half the design size: smaller, the header text and the pieces stop being readable.
     SDL_SetWindowMinimumSize(window, 360, 640);
-    // Where OpenGL could only be software (no GPU behind the display), SDL's own software
-    // renderer draws the game as fast with a fraction of the memory and threads; it then presents
-    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides.
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && SoftwareGl::Only(window)) {
+    if (software) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) Log::Warning(std::string("Software renderer failed: ") + SDL_GetError());

@@ -40,7 +40,7 @@ list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/net/Http.cpp$")  # the
 set(POLYGEM_WARNINGS -Wall -Wextra)
 
 add_library(polygem_platform STATIC ${PLATFORM_SOURCES} ${WEB_SOURCES})
-target_include_directories(polygem_platform PUBLIC src)
+target_include_directories(polygem_platform PUBLIC src common)
 target_compile_options(polygem_platform PRIVATE ${POLYGEM_WARNINGS})
 target_link_libraries(polygem_platform PUBLIC polygem_web_libs)
 

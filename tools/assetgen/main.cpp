@@ -2,6 +2,8 @@
 // game loads, deterministically, into OUTDIR/Sprites, OUTDIR/Sounds and OUTDIR/Music.
 //
 //   polygem_assetgen OUTDIR
+//
+// The application icons go to OUTDIR/Icons (they are not sprites the game loads).
 
 #include <sys/stat.h>
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AppIcons.h"
 #include "Banners.h"
 #include "BoardArt.h"
 #include "Effects.h"
@@ -41,8 +44,8 @@ int main(int argc, char** argv) {
     }
     std::string out = argv[1];
     while (out.size() > 1 && out.back() == '/') out.pop_back();
-    std::string sprites = out + "/Sprites", sounds = out + "/Sounds", music = out + "/Music";
-    if (!MakeDir(out) || !MakeDir(sprites) || !MakeDir(sounds) || !MakeDir(music)) return 1;
+    std::string sprites = out + "/Sprites", sounds = out + "/Sounds", music = out + "/Music", icons = out + "/Icons";
+    if (!MakeDir(out) || !MakeDir(sprites) || !MakeDir(sounds) || !MakeDir(music) || !MakeDir(icons)) return 1;
 
     Font font;
     if (!font.Load(FONT_PATH))
@@ -63,10 +66,12 @@ int main(int argc, char** argv) {
     std::vector<Job> jobs = MusicJobs(music);
     for (Job& j : writer.Jobs()) jobs.push_back(std::move(j));
     for (Job& j : SoundJobs(sounds)) jobs.push_back(std::move(j));
+    for (Job& j : AppIconJobs(icons)) jobs.push_back(std::move(j));
     RunJobs(jobs);
 
     bool ok = writer.Finish() && Failures() == 0;
-    std::printf("assetgen: %d sprites, %d sounds, 2 music loops -> %s%s\n", writer.Count(), SoundCount(), out.c_str(),
+    std::printf("assetgen: %d sprites, %d sounds, 2 music loops, %d icons -> %s%s\n", writer.Count(), SoundCount(),
+                AppIconCount(), out.c_str(),
                 ok ? "" : " (with errors)");
     return ok ? 0 : 1;
 }

@@ -120,6 +120,7 @@ void ScoreServer::Refuse(httplib::Response& response, const httplib::Request& re
 }
 
 void ScoreServer::Handle(const httplib::Request& request, httplib::Response& response) {
+    response.set_header("Server", "polygem-scores/" POLYGEM_VERSION);
     AddCors(request, response);
     response.set_header("Cache-Control", "no-store");
     ScoreRequest::Kind kind;

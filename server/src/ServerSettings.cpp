@@ -170,5 +170,6 @@ std::string SettingsUsage() {
     for (const Option& option : Options()) {
         text += "  " + std::string(option.flag) + " (" + option.environment + ")\n      " + option.help + "\n";
     }
+    text += "  -h, --help\n      print this help and exit\n  --version\n      print the version and exit\n";
     return text;
 }

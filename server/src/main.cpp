@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
             std::cout << SettingsUsage();
             return 0;
         }
+        if (arg == "--version") {
+            std::cout << "polygem-scores " POLYGEM_VERSION "\n";
+            return 0;
+        }
     }
     ServerSettings settings;
     if (const auto error = ParseSettings(args, settings)) {

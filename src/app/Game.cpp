@@ -38,17 +38,26 @@
 #include "platform/time/TweenEngine.h"
 #include "scenes/Scenes.h"
 
-#ifndef POLYGEM_DEFAULT_ASSETS
-#define POLYGEM_DEFAULT_ASSETS "assets"
-#endif
-
 namespace {
 double SteadySeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
+/// --assets, else POLYGEM_ASSETS, else the installed assets relative to the program (a moved
+/// installation keeps working), else the build's "assets" beside it. No absolute path of the
+/// build is compiled in, so an installed program never reads a build tree's files.
 std::string FindAssets(const std::string& given) {
     if (!given.empty()) return given;
-    if (const char* env = std::getenv("POLYGEM_ASSETS")) return env;
+    if (const char* env = std::getenv("POLYGEM_ASSETS"); env && *env) return env;
+#ifdef POLYGEM_DEFAULT_ASSETS
     return POLYGEM_DEFAULT_ASSETS;
+#else
+    const std::string base = Paths::ExecutableFolder();
+    if (base.empty()) return "assets";
+#ifdef POLYGEM_INSTALLED_ASSETS
+    const std::string installed = base + "/" POLYGEM_INSTALLED_ASSETS;
+    if (std::filesystem::is_directory(installed + "/Sprites")) return installed;
+#endif
+    return base + "/assets";
+#endif
 }
 }  // namespace
 
@@ -56,6 +65,7 @@ Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds(
     if (opts.seed) Random::Seed(*opts.seed);
     const std::string assets = FindAssets(opts.assetsDir);
     if (!std::filesystem::is_directory(assets)) Log::Error("Assets folder not found: " + assets);
+    Log::Info("Assets: " + assets);
     Paths::SetAssetsPath(assets);
     if (!opts.dataDir.empty()) Paths::SetPersistentDataPath(opts.dataDir);
 
@@ -77,6 +87,9 @@ Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds(
             Log::Error("No window could be opened; run with --headless");
             return;
         }
+#if defined(POLYGEM_WINDOW_ICON) && !defined(__EMSCRIPTEN__)
+        window->SetIcon(assets + "/" POLYGEM_WINDOW_ICON);
+#endif
         platform = std::move(window);
         Audio::SetDevice(std::make_unique<SdlAudioDevice>());
     }

@@ -15,10 +15,36 @@ bool ParseNumber(std::string_view text, T& out) {
 }  // namespace
 
 const char* UsageText() {
+    // Also the source of the manual page (help2man): options in the usual two-column form.
     return "usage: polygem [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--seconds S]\n"
            "               [--screenshot FILE.png] [--autoplay] [--mode 8|9|10|11] [--print-prefs]\n"
-           "               [--assets DIR] [--size WxH] [--scene NAME] [--verbose]\n";
+           "               [--assets DIR] [--size WxH] [--scene NAME] [--verbose]\n"
+           "A portrait block-puzzle game: drag the pieces onto the board; full rows and columns burst.\n"
+           "\n"
+           "Options:\n"
+           "  --headless           run with no window, on a manual clock, as fast as possible\n"
+           "  --data-dir DIR       keep preferences, saved games and settings in DIR\n"
+           "  --seed N             fix the random source, so a run repeats exactly\n"
+           "  --script FILE        play a script of input and checks, one command a line\n"
+           "  --seconds S          stop after S seconds (game time headless, real time in a window)\n"
+           "  --screenshot FILE    write a PNG screenshot when the run ends\n"
+           "  --autoplay           let the built-in player play\n"
+           "  --mode N             start a game in mode N: 8 classic, 9 timed, 10 classic 10x10, 11 bomb\n"
+           "  --print-prefs        print the preference store as JSON and exit\n"
+           "  --assets DIR         read the game's assets from DIR\n"
+           "  --size WxH           headless output size in pixels (default 720x1280)\n"
+           "  --scene NAME         open the scene NAME: Start, Menu or GamePlay\n"
+           "  --verbose            also print the informational log lines\n"
+           "  -h, --help           print this help and exit\n"
+           "  --version            print the version and exit\n"
+           "\n"
+           "Environment:\n"
+           "  POLYGEM_ASSETS       the assets folder, when --assets is not given\n"
+           "  POLYGEM_LOG=info     the same as --verbose\n"
+           "  POLYGEM_FPS=1        show the frame-rate overlay\n";
 }
+
+const char* VersionText() { return "polygem " POLYGEM_VERSION "\n"; }
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
@@ -38,6 +64,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--print-prefs") o.printPrefs = true;
         else if (arg == "--verbose") o.verbose = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
         else if (arg == "--data-dir") { if (value(v)) o.dataDir = v; }
         else if (arg == "--assets") { if (value(v)) o.assetsDir = v; }
         else if (arg == "--script") { if (value(v)) o.script = v; }

@@ -20,10 +20,13 @@ struct Options {
     int width = 720, height = 1280;      ///< Headless output size in pixels.
     bool verbose = false;                ///< Informational log lines on the console too.
     bool help = false;
+    bool version = false;                ///< Print the version and exit.
     std::vector<std::string> errors;     ///< Unknown or malformed arguments.
 };
 
 /// Parses argv; problems go to `errors`.
 Options ParseOptions(int argc, char** argv);
-/// Usage text.
+/// Usage text: the options and the environment variables.
 const char* UsageText();
+/// "polygem VERSION" and a newline.
+const char* VersionText();

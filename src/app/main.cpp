@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), options.help ? stdout : stderr);
         return options.help ? 0 : 64;
     }
+    if (options.version) {
+        std::fputs(VersionText(), stdout);
+        return 0;
+    }
     if (options.printPrefs) {
         if (!options.dataDir.empty()) Paths::SetPersistentDataPath(options.dataDir);
         std::puts(PlayerPrefsReport().c_str());

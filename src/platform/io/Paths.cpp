@@ -37,14 +37,19 @@ std::string DefaultDataPath() {
 }
 
 std::string DefaultAssetsPath() {
-    char* base = SDL_GetBasePath();
-    if (base == nullptr) return "assets";
-    std::string path = std::string(base) + "assets";
-    SDL_free(base);
-    return path;
+    const std::string base = ExecutableFolder();
+    return base.empty() ? "assets" : base + "/assets";
 }
 
 }  // namespace
+
+std::string ExecutableFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return {};
+    std::string path = WithoutTrailingSlash(base);
+    SDL_free(base);
+    return path;
+}
 
 void SetPersistentDataPath(std::string path) {
     dataPath = WithoutTrailingSlash(std::move(path));

@@ -17,4 +17,8 @@ void SetAssetsPath(std::string path);
 /// The assets folder. Default: "assets" beside the executable, where the build puts it.
 std::string AssetsPath();
 
+/// The folder of the running program, without a trailing slash; empty when the system cannot
+/// tell. Installed files are found relative to it, so a moved installation still finds them.
+std::string ExecutableFolder();
+
 }  // namespace Paths

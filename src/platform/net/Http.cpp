@@ -151,7 +151,7 @@ HttpResponse Perform(CURL* easy, const Request& request) {
         set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
     set(CURLOPT_TIMEOUT, request.timeoutSeconds);
-    set(CURLOPT_USERAGENT, "Polygem/0.1");
+    set(CURLOPT_USERAGENT, "Polygem/" POLYGEM_VERSION);
     set(CURLOPT_WRITEFUNCTION, &OnBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
     set(CURLOPT_NOPROGRESS, 0L);

@@ -96,6 +96,17 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     });
 }
 
+void SdlWindowBackend::SetIcon(const std::string& pngFile) {
+    if (!window) return;
+    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    if (!icon) {
+        Log::Warning("No window icon from " + pngFile + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 SdlWindowBackend::~SdlWindowBackend() {
     if (frameTimes.Count() > 0) Log::Info("Window frames: " + frameTimes.Summary());
     Sprites::SetDecodeAhead(false);

@@ -17,6 +17,8 @@ public:
     SdlWindowBackend(const std::string& title, int width, int height, const std::string& fontFolder);
     ~SdlWindowBackend() override;
     bool Ok() const { return graphics != nullptr; }
+    /// Sets the window's icon (title bar, task switcher) from a PNG; a warning when it cannot.
+    void SetIcon(const std::string& pngFile);
 
     bool IsHeadless() const override { return false; }
     BackendEvents PumpEvents() override;

@@ -53,7 +53,7 @@ std::string FindAssets(const std::string& given) {
     const std::string base = Paths::ExecutableFolder();
     if (base.empty()) return "assets";
 #ifdef POLYGEM_INSTALLED_ASSETS
-    const std::string installed = base + "/" POLYGEM_INSTALLED_ASSETS;
+    const std::string installed = (std::filesystem::path(base) / POLYGEM_INSTALLED_ASSETS).lexically_normal().string();
     if (std::filesystem::is_directory(installed + "/Sprites")) return installed;
 #endif
     return base + "/assets";

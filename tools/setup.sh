@@ -12,7 +12,7 @@ POLYGEM_PACKAGES=(
   openssl ca-certificates python3 xvfb xauth xdotool imagemagick sox openbox wmctrl
   emscripten dpkg-dev chromium pngquant zopfli python3-fonttools
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
-  help2man curl desktop-file-utils appstream systemd debhelper lintian fakeroot
+  help2man curl desktop-file-utils appstream systemd debhelper lintian fakeroot x11-utils
 )
 
 polygem_missing_packages() {

@@ -55,6 +55,12 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
     }
     EXPECT_GT(saturated, shot->width * shot->height / 20) << "the menu is on screen";
 
+    // The window carries the game's icon (width, height, then the pixels).
+    if (Have("xprop")) {
+        const std::string icon = Capture(env + "xprop -id " + window + " _NET_WM_ICON | head -c 200");
+        EXPECT_NE(icon.find("= 128, 128, "), std::string::npos) << icon;
+    }
+
     // Resizing refits; the game keeps running.
     std::system((env + "xdotool windowsize " + window + " 450 900").c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

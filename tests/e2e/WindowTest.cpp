@@ -55,10 +55,10 @@ TEST(EndToEnd, WindowOpensAt9by16AndShowsTheMenu) {
     }
     EXPECT_GT(saturated, shot->width * shot->height / 20) << "the menu is on screen";
 
-    // The window carries the game's icon (width, height, then the pixels).
+    // The window carries the game's icon (xprop shows its size, then draws it).
     if (Have("xprop")) {
         const std::string icon = Capture(env + "xprop -id " + window + " _NET_WM_ICON | head -c 200");
-        EXPECT_NE(icon.find("= 128, 128, "), std::string::npos) << icon;
+        EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon;
     }
 
     // Resizing refits; the game keeps running.

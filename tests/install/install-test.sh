@@ -9,6 +9,7 @@
 # metadata  desktop entry, AppStream metainfo, systemd unit, icons and manual pages
 set -euo pipefail
 what=$1 build=$2 prefix=$3 version=$4
+src=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp=$(mktemp -d)
@@ -60,6 +61,10 @@ server)
   server_pid=""
   ;;
 metadata)
+  # One version: the metainfo's latest release and the Debian changelog say the one of VERSION.
+  grep -q "<release version=\"$version\"" "$p"/share/metainfo/*.metainfo.xml || fail "the metainfo's release is not $version"
+  deb_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+  [ "${deb_version%%-*}" = "$version" ] || fail "debian/changelog says $deb_version, VERSION says $version"
   desktop-file-validate "$p"/share/applications/*.desktop || fail "desktop entry"
   appstreamcli validate --no-net "$p"/share/metainfo/*.metainfo.xml || fail "AppStream metainfo"
   exec_line=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$p"/share/applications/*.desktop)

@@ -163,7 +163,7 @@ std::optional<std::string> LoadKey(ServerSettings& settings) {
 }
 
 std::string SettingsUsage() {
-    std::string text = "usage: polygem-scores [OPTION VALUE]...\n"
+    std::string text = "Usage: polygem-scores [OPTION VALUE]...\n"
                        "Serves the Polygem leaderboard over HTTPS. Each option can also come from its\n"
                        "environment variable. The signing key comes from POLYGEM_SCORES_KEY or the key file,\n"
                        "the optional browser key from POLYGEM_SCORES_WEB_KEY or its file.\n\n";

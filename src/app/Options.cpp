@@ -16,9 +16,7 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* UsageText() {
     // Also the source of the manual page (help2man): options in the usual two-column form.
-    return "usage: polygem [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--seconds S]\n"
-           "               [--screenshot FILE.png] [--autoplay] [--mode 8|9|10|11] [--print-prefs]\n"
-           "               [--assets DIR] [--size WxH] [--scene NAME] [--verbose]\n"
+    return "Usage: polygem [OPTION]...\n"
            "A portrait block-puzzle game: drag the pieces onto the board; full rows and columns burst.\n"
            "\n"
            "Options:\n"

@@ -39,14 +39,13 @@ nlohmann::ordered_json ValueOf(const std::string& word) {
 ScriptRunner::ScriptRunner(Game& g) : game(g) {}
 
 bool ScriptRunner::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Script " + path + " cannot be read");
+    std::string why;
+    const std::optional<std::string> text = Files::ReadAll(path, Files::DEFAULT_MAX_BYTES, &why);
+    if (!text) {
+        Log::Error("Script " + path + " " + why);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    return Parse(*text);
 }
 
 bool ScriptRunner::Parse(const std::string& text) {

@@ -1,7 +1,9 @@
 #include "board/Data.h"
 
 #include <algorithm>
+#include <string>
 
+#include "ScoreRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/io/SettingsStore.h"
@@ -54,6 +56,13 @@ void Data::InitStatic() {
     isAllowShowVideo = true;
 
     namePlayer = SettingsStore::GetString(KEY_NAME_PLAYER, "");
+    // A stored name the score server would refuse would fail every leaderboard visit: it is
+    // taken as no name at all.
+    if (!namePlayer.empty() && !ScoreRules::IsValidPlayerName(namePlayer)) {
+        Log::Warning("Data: the stored player name (" + std::to_string(namePlayer.size()) +
+                     " bytes) is not a name the leaderboard takes; a new one is made");
+        namePlayer.clear();
+    }
     if (namePlayer.empty()) {
         namePlayer = "Player" + std::to_string(Random::Range(100, 2000));
         SettingsStore::SetString(KEY_NAME_PLAYER, namePlayer);

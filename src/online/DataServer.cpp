@@ -1,6 +1,7 @@
 #include "online/DataServer.h"
 
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "board/Data.h"
@@ -31,8 +32,9 @@ struct DataServer::Visit {
     /// or for a screen of a scene that has been left, fills nothing.
     Ref<LeaderBoard> board;
     int visit = 0;
-    /// The best-score key of the mode whose best was submitted.
+    /// The best-score key of the mode whose best was submitted, and that mode.
     std::string bestKey;
+    int mode = 0;
 };
 
 namespace {
@@ -98,6 +100,9 @@ void DataServer::LoadSettings() {
     Http::SetCaFile(BuildSettings::GetString("server.caFile", ""));
     if (SERVER.empty()) {
         Log::Warning("DataServer: no score server address is set (server.baseUrl); the leaderboard cannot load");
+    } else if (!IsSecureAddress(SERVER)) {
+        Log::Error("DataServer: the score server address (server.baseUrl) is not an https:// address; "
+                   "no request is sent to it, the leaderboard shows \"No connection\"");
     } else if (SERVER.back() != '/') {
         SERVER += '/';  // the paths are relative to the base address
     }
@@ -108,15 +113,29 @@ void DataServer::LoadSettings() {
 
 std::string DataServer::Md5Sum(const std::string& strToEncrypt) { return Crypto::Md5Hex(strToEncrypt); }
 
-std::string DataServer::AddColUrl(const std::string& deviceId, int score, const std::string& playerName) {
+namespace {
+std::string ModeParameter(int mode) { return mode > 0 ? "&mode=" + std::to_string(mode) : ""; }
+}  // namespace
+
+std::string DataServer::AddColUrl(const std::string& deviceId, int score, const std::string& playerName, int mode) {
     const std::string digits = std::to_string(score);
     return SERVER + "addcol?device_id=" + Http::Escape(deviceId) + "&score=" + digits +
-           "&player_name=" + Http::Escape(playerName) + "&hash=" + Md5Sum(deviceId + digits + playerName + key);
+           "&player_name=" + Http::Escape(playerName) + "&hash=" + Md5Sum(deviceId + digits + playerName + key) +
+           ModeParameter(mode);
 }
 
-std::string DataServer::UpdateNameUrl(const std::string& deviceId, const std::string& playerName) {
+std::string DataServer::UpdateNameUrl(const std::string& deviceId, const std::string& playerName, int mode) {
     return SERVER + "updatename?device_id=" + Http::Escape(deviceId) + "&player_name=" + Http::Escape(playerName) +
-           "&hash=" + Md5Sum(deviceId + playerName + key);
+           "&hash=" + Md5Sum(deviceId + playerName + key) + ModeParameter(mode);
+}
+
+bool DataServer::IsSecureAddress(const std::string& base) {
+    // The scheme is compared without regard to case, as URLs define it.
+    static constexpr std::string_view SCHEME = "https://";
+    if (base.size() <= SCHEME.size()) return false;
+    for (size_t i = 0; i < SCHEME.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(base[i])) != SCHEME[i]) return false;
+    return true;
 }
 
 std::string DataServer::Masked(const std::string& url) {
@@ -136,6 +155,7 @@ void DataServer::Request(int idAction) {
     Visit visit;
     visit.idAction = idAction;
     visit.bestKey = Data::KEY_BEST_SCORE;
+    visit.mode = Data::idTypeGame;
     if (idAction == 2 && LeaderBoard::instance) {
         LeaderBoard* board = LeaderBoard::instance;
         board->Show();
@@ -144,7 +164,13 @@ void DataServer::Request(int idAction) {
     }
     // The form without a default: reading must not add the key.
     const int best = Utilities::PlayerPrefs::GetInt(visit.bestKey);
-    const std::string url = AddColUrl(DeviceId::Get(), best, Data::namePlayer);
+    if (!IsSecureAddress(SERVER)) {
+        // The signed request never goes out in the clear: the screen shows its notice at once.
+        Log::Warning("DataServer: no score request sent: the server address is not https://");
+        Failure(visit);
+        return;
+    }
+    const std::string url = AddColUrl(DeviceId::Get(), best, Data::namePlayer, visit.mode);
     ++inFlight;
     Ref<DataServer> self(this);
     Http::Get(url, [self, visit, url](const HttpResponse& response) {
@@ -174,6 +200,7 @@ void DataServer::RequestSuccess(const std::string& reply, int idAction) {
     Visit visit;
     visit.idAction = idAction;
     visit.bestKey = Data::KEY_BEST_SCORE;
+    visit.mode = Data::idTypeGame;
     if (LeaderBoard* board = LeaderBoard::instance) {
         visit.board = board;
         visit.visit = board->visit;
@@ -189,7 +216,13 @@ void DataServer::Success(const Visit& visit, const std::string& reply) {
         Failure(visit);
         return;
     }
-    if (Utilities::PlayerPrefs::GetInt(visit.bestKey) < data->score) {
+    // A best is adopted only from a reply about the mode that was submitted: a server that
+    // keeps one board for every mode (no "mode" in its reply) would hand one mode's best to another.
+    const int localBest = Utilities::PlayerPrefs::GetInt(visit.bestKey);
+    const bool sameMode = data->mode && *data->mode == visit.mode;
+    if (!sameMode)
+        Log::Info("DataServer: the reply is not about mode " + std::to_string(visit.mode) + "; its best is not adopted");
+    if (sameMode && localBest < data->score) {
         // The live game shows the server's best only when it is the mode that was submitted.
         if (Manager::instance && Data::KEY_BEST_SCORE == visit.bestKey) Manager::instance->SynchronizedBestScore(data->score);
         Utilities::PlayerPrefs::SetInt(visit.bestKey, data->score);
@@ -198,12 +231,18 @@ void DataServer::Success(const Visit& visit, const std::string& reply) {
     if (visit.idAction != 2) return;
     LeaderBoard* board = visit.board.Get();
     if (!board || !board->IsWaiting(visit.visit)) return;
-    board->SetData(data->pre_player, data->score, data->current_position, data->avt, data->idplayer);
+    // The own row shows this mode's best: the server's when the reply is about this mode.
+    const int shownBest = sameMode ? data->score : Utilities::PlayerPrefs::GetInt(visit.bestKey);
+    board->SetData(data->pre_player, shownBest, data->current_position, data->avt, data->idplayer);
 }
 
 void DataServer::RequestUpdateName() {
     const bool changed = Data::hasChangednamePlayer;
     Data::hasChangednamePlayer = false;
     if (!changed) return;
-    Http::Get(UpdateNameUrl(DeviceId::Get(), Data::namePlayer), {});
+    if (!IsSecureAddress(SERVER)) {
+        Log::Warning("DataServer: no name update sent: the server address is not https://");
+        return;
+    }
+    Http::Get(UpdateNameUrl(DeviceId::Get(), Data::namePlayer, Data::idTypeGame), {});
 }

@@ -37,10 +37,14 @@ public:
     /// Handles a score reply: the best-score repair, then (idAction 2) the leaderboard's rows.
     void RequestSuccess(const std::string& text, int idAction);
 
-    /// Address of a score submission for these values, signed with `key`.
-    static std::string AddColUrl(const std::string& deviceId, int score, const std::string& playerName);
-    /// Address of a name update for these values, signed with `key`.
-    static std::string UpdateNameUrl(const std::string& deviceId, const std::string& playerName);
+    /// Address of a score submission for these values, signed with `key`. `mode` (8 to 11, the
+    /// mode whose best it is) follows the signature, outside the signed text: a server that keeps
+    /// one board only still verifies the request and ignores it. 0 sends no mode.
+    static std::string AddColUrl(const std::string& deviceId, int score, const std::string& playerName, int mode = 0);
+    /// Address of a name update for these values, signed with `key`; `mode` as in AddColUrl.
+    static std::string UpdateNameUrl(const std::string& deviceId, const std::string& playerName, int mode = 0);
+    /// Whether the base address is one the signed requests may go to: an "https://" address.
+    static bool IsSecureAddress(const std::string& base);
     /// The address with the value of its `hash` parameter hidden, for the log.
     static std::string Masked(const std::string& url);
     /// Requests sent and not yet answered.

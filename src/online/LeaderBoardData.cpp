@@ -85,6 +85,10 @@ std::optional<LeaderBoardData> LeaderBoardData::Read(std::string_view text) {
         // Only the fields the game uses are checked; around_player is not shown, so it is not read.
         ok = r.Int(*json, "score", data.score, true) && r.Int(*json, "current_position", data.current_position, true) &&
              r.List(*json, "pre_player", data.pre_player, true) && r.String(*json, "idplayer", data.idplayer, false);
+        // A mode that is not a whole number says nothing about the board: taken as absent.
+        int mode = 0;
+        Reader lenient;
+        if (ok && json->contains("mode") && lenient.Int(*json, "mode", mode, true)) data.mode = mode;
     }
     if (!ok) {
         Log::Warning("DataServer: the score reply is not a leaderboard record (" + r.fault + ")");

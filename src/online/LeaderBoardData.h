@@ -35,6 +35,9 @@ struct LeaderBoardData {
     std::vector<Player> around_player;
     /// The device id under which the server stores this player.
     std::string idplayer;
+    /// The mode (8 to 11) whose board the reply is about, when the server says so; a server that
+    /// keeps one board for all modes sends none, and then `score` is not this mode's best.
+    std::optional<int> mode;
 
     /// Replies longer than this are refused unread.
     static constexpr size_t MAX_REPLY_BYTES = size_t{1} << 20;

@@ -14,6 +14,7 @@
 #include "platform/time/TweenEngine.h"
 #include "presentation/Pop.h"
 #include "screens/GameOver.h"
+#include "screens/PopupKeys.h"
 #include "share/ShareNativeManager.h"
 
 HighScore* HighScore::instance = nullptr;
@@ -55,7 +56,7 @@ void HighScore::SetActive(bool isActive, int best) {
             DOScale(txtScore->transform(), 1.0f, GROW_SECONDS)->OnComplete(count);
         else
             count();
-        Data::idPopup = 10;
+        PopupKeys::Open(10);
         return;
     }
     if (closing) return;
@@ -69,7 +70,7 @@ void HighScore::SetActive(bool isActive, int best) {
         self->SetBestValue(0);
         if (self->blackImage) self->blackImage->gameObject().SetActive(false);
         if (self->frame) self->frame->SetActive(false);
-        Data::idPopup = 2;
+        PopupKeys::Close(10, 2);  // the game-over screen is under it
         GameOver::InterstitialRule();
     };
     if (frame)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ScoreRules.h"
+
 #include "ads/AdNetController.h"
 #include "audio/SoundManager.h"
 #include "board/Data.h"
@@ -13,6 +15,7 @@
 #include "platform/io/SettingsStore.h"
 #include "platform/render/UI.h"
 #include "presentation/Pop.h"
+#include "screens/PopupKeys.h"
 #include "screens/HiScore.h"
 
 LeaderBoard* LeaderBoard::instance = nullptr;
@@ -50,7 +53,8 @@ void LeaderBoard::Show() {
     SetShown(loadingObject, true);
     ++visit;
     waiting = true;
-    idPopupPre = Data::idPopup;
+    // Opened again before the last visit closed: the id saved then is still the one under it.
+    if (!PopupKeys::IsLeaderBoardId(Data::idPopup)) idPopupPre = Data::idPopup;
     Data::idPopup = 3;
 }
 
@@ -102,7 +106,7 @@ void LeaderBoard::Hide() {
         SetShown(self->Frame, false);
         SetShown(self->loadingObject, false);
         SetShown(self->noti, false);
-        Data::idPopup = self->idPopupPre;
+        self->RestorePopupId();
     };
     if (Frame)
         Pop(Frame->transform, 1.1f, closed);
@@ -129,7 +133,14 @@ void LeaderBoard::SetActiveNoti(bool isActive) {
         Pop(noti->transform, 1.1f, closed);
     else
         closed();
-    Data::idPopup = idPopupPre;
+    RestorePopupId();
+}
+
+bool LeaderBoard::IsOpen() const { return imageShadow && imageShadow->gameObject().activeSelf(); }
+
+void LeaderBoard::RestorePopupId() const {
+    // Only when the id is still the leaderboard's own: a screen that took it since keeps it.
+    if (PopupKeys::IsLeaderBoardId(Data::idPopup)) Data::idPopup = idPopupPre;
 }
 
 void LeaderBoard::SetActiveLoading(bool isActive) { SetShown(loadingObject, isActive); }
@@ -144,7 +155,7 @@ void LeaderBoard::SetActiveRename(bool isActive) {
     }
     if (okRename) okRename->gameObject().SetActive(isActive);
     SetShown(renameButton, !isActive);
-    Data::idPopup = isActive ? 5 : 3;
+    if (isActive || PopupKeys::IsLeaderBoardId(Data::idPopup)) Data::idPopup = isActive ? 5 : 3;
 }
 
 int LeaderBoard::Utf16Length(const std::string& text) {
@@ -158,7 +169,10 @@ int LeaderBoard::Utf16Length(const std::string& text) {
 
 void LeaderBoard::ChangeValueInput() {
     if (!inputField) return;
-    const bool ok = Utf16Length(inputField->text()) >= MIN_NAME;
+    // Three UTF-16 code units at least, and a name the score server stores: a name it refuses
+    // would fail every later submission.
+    const std::string& name = inputField->text();
+    const bool ok = Utf16Length(name) >= MIN_NAME && ScoreRules::IsValidPlayerName(name);
     if (okRename) okRename->interactable = ok;
     if (imgOkRename) imgOkRename->color = ok ? Color::White() : Color{128.0f / 255, 128.0f / 255, 128.0f / 255, 1};
 }

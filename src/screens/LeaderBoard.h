@@ -39,7 +39,8 @@ public:
     Image* imgOkRename = nullptr;
     /// The name being edited.
     InputField* inputField = nullptr;
-    /// Pop-up id current when the leaderboard opened; restored when it closes.
+    /// Pop-up id of what is under the leaderboard: the id current when it opened, or of a screen
+    /// that opened under it since; restored when it closes, if the id is still its own.
     int idPopupPre = 0;
     /// Titles of the classic 8 × 8, classic 10 × 10, bomb and timed modes.
     SpritePtr title88, title1010, titleBomb, titleTime;
@@ -70,11 +71,14 @@ public:
     void SetActiveLoading(bool isActive);
     /// Opens or closes the rename controls.
     void SetActiveRename(bool isActive);
-    /// The name input changed: OK takes a name of 3 or more UTF-16 code units.
+    /// The name input changed: OK takes a name of 3 or more UTF-16 code units that the score
+    /// server accepts (ScoreRules::IsValidPlayerName: no control or invisible format characters).
     void ChangeValueInput();
     /// Confirms the name in the input.
     void OKRename();
 
+    /// Whether the leaderboard is on screen (from its opening until its closing pop ends).
+    bool IsOpen() const;
     /// Whether the reply of `visitNumber` may still fill the screen: it is that visit, and the
     /// screen still waits in its loading state.
     bool IsWaiting(int visitNumber) const { return waiting && visitNumber == visit; }
@@ -89,6 +93,8 @@ public:
 private:
     /// The screen waits for the reply of the current visit.
     bool waiting = false;
+    /// Puts back the saved pop-up id when the current one is still the leaderboard's.
+    void RestorePopupId() const;
     HiScore* OwnRow() const { return hiScores.empty() ? nullptr : hiScores.back(); }
     void ShowFullScreenAd();
 };

@@ -11,6 +11,7 @@
 #include "platform/render/UI.h"
 #include "play/Manager.h"
 #include "presentation/Pop.h"
+#include "screens/PopupKeys.h"
 
 SaveMe* SaveMe::instance = nullptr;
 
@@ -31,7 +32,7 @@ void SaveMe::Show() {
         Frame->SetActive(true);
         Pop(Frame->transform);
     }
-    Data::idPopup = 7;
+    PopupKeys::Open(7);
 }
 
 void SaveMe::Hide() {
@@ -50,7 +51,7 @@ void SaveMe::Hide() {
     } else if (imageShadow) {
         imageShadow->gameObject().SetActive(false);
     }
-    Data::idPopup = 0;
+    PopupKeys::Close(7, 0);
 }
 
 void SaveMe::ButtonOK() {

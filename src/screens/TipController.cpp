@@ -7,6 +7,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/render/UI.h"
 #include "presentation/Pop.h"
+#include "screens/PopupKeys.h"
 #include "store/PlayerPrefs.h"
 
 TipController* TipController::instance = nullptr;
@@ -36,7 +37,7 @@ void TipController::SetActive(bool isActive) {
             frame->SetActive(true);
             Pop(frame->transform);
         }
-        Data::idPopup = 11;
+        PopupKeys::Open(11);
         // Seen once is seen: the flag is stored as the tip opens, even if it is closed at once.
         if (Data::idTypeGame == 9) {
             Data::isTipTime = true;
@@ -50,7 +51,7 @@ void TipController::SetActive(bool isActive) {
         return;
     }
     if (!IsOpen()) {
-        Data::idPopup = 0;
+        PopupKeys::Close(11, 0);
         return;
     }
     Ref<TipController> self(this);
@@ -58,7 +59,7 @@ void TipController::SetActive(bool isActive) {
         if (!self) return;
         if (self->blackImage) self->blackImage->gameObject().SetActive(false);
         if (self->frame) self->frame->SetActive(false);
-        Data::idPopup = 0;
+        PopupKeys::Close(11, 0);
     });
     if (TimeCount::instance) TimeCount::instance->PauseTime(false);
 }

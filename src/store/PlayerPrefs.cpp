@@ -236,7 +236,9 @@ PlayerPrefs::FileContent PlayerPrefs::ReadFiles(const std::string& plainPath, co
     std::string sourcePath;
     std::string bytesRead;
     if (Files::Exists(securePath)) {
-        const std::optional<std::string> crypted = Files::ReadAll(securePath);
+        std::string why;
+        const std::optional<std::string> crypted = Files::ReadAll(securePath, MAX_FILE_BYTES, &why);
+        if (!crypted) Log::Warning("PlayerPrefs: " + securePath + " " + why);
         const std::optional<std::string> plain = crypted ? Decrypt(*crypted, key) : std::nullopt;
         if (plain) {
             content.encrypted = true;
@@ -250,13 +252,14 @@ PlayerPrefs::FileContent PlayerPrefs::ReadFiles(const std::string& plainPath, co
         }
     }
     if (!content.encrypted && Files::Exists(plainPath)) {
-        if (const std::optional<std::string> text = Files::ReadAll(plainPath)) {
+        std::string why;
+        if (const std::optional<std::string> text = Files::ReadAll(plainPath, MAX_FILE_BYTES, &why)) {
             const bool hasByteOrderMark = text->starts_with("\xEF\xBB\xBF");
             content.text = hasByteOrderMark ? text->substr(3) : *text;
             sourcePath = plainPath;
             bytesRead = *text;
         } else {
-            Log::Warning("PlayerPrefs: " + plainPath + " cannot be read; starting empty");
+            Log::Warning("PlayerPrefs: " + plainPath + " " + why + "; starting empty");
             content.unreadablePaths.push_back(plainPath);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,6 +107,8 @@ private:
 
     static constexpr const char* PLAIN_FILE_NAME = "PlayerPrefs.txt";
     static constexpr const char* SECURE_FILE_NAME = "AdvancedPlayerPrefs.txt";
+    /// Largest preference file read; a larger one is refused before it is read.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{32} << 20;
     /// Build setting holding the fixed 4-character piece of the store key.
     static constexpr const char* KEY_PIECE_SETTING = "prefs.keyPiece";
 

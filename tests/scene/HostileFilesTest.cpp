@@ -4,6 +4,11 @@
 // stack exhaustion fails here.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,6 +18,7 @@
 #include "platform/io/Files.h"
 #include "play/Manager.h"
 #include "store/PlayerPrefs.h"
+#include "support/Desktop.h"
 #include "support/LogCapture.h"
 #include "support/TestGame.h"
 
@@ -132,5 +138,54 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_LE(lines, 6);
                 }}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+/// The game's data files as something other than a small regular file, for the real binary.
+struct OddFiles {
+    const char* name;
+    /// Makes the file of that name in the folder.
+    std::function<bool(const std::string& path)> make;
+    /// What the log says of each, beside its name.
+    const char* said;
+};
+
+void PrintTo(const OddFiles& c, std::ostream* os) { *os << c.name; }
+
+class HostileFileKinds : public ::testing::TestWithParam<OddFiles> {};
+
+TEST_P(HostileFileKinds, TheGameStartsPlaysAndEndsWithoutReadingThem) {
+    const OddFiles& c = GetParam();
+    TempDir dir;
+    // Every file the game reads from its data folder and says something about.
+    const char* const files[] = {"RemoteConfig.json", "EngineSettings.json", "DeviceId.txt", "PlayerPrefs.txt"};
+    for (const char* file : files) ASSERT_TRUE(c.make(dir.File(file))) << file;
+    // The real binary, bounded in time: a read that waits shows as a run that does not end.
+    Child game(std::string(POLYGEM_BINARY) + " --headless --mode 8 --seed 3 --autoplay --seconds 8 --data-dir " + dir.path() +
+               " >" + dir.File("run.log") + " 2>&1");
+    const int code = game.Wait(120);
+    if (code < 0) game.Signal(SIGKILL);
+    const std::string log = Read(dir.File("run.log"));
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("game mode=8 placements="), std::string::npos) << "the built-in player played";
+    for (const char* file : files) {
+        if (std::string(file) == "PlayerPrefs.txt" && std::string(c.name) == "Fifos") continue;  // taken as absent
+        EXPECT_NE(log.find(std::string(file) + " " + c.said), std::string::npos) << file << "\n" << log;
+    }
+    EXPECT_TRUE(Files::Exists(dir.File("PlayerPrefs.txt"))) << "the game's own files are written afresh";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFileKinds,
+    ::testing::Values(OddFiles{"Fifos", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
+                               "is not a regular file"},
+                      // Sparse: 300 MB long, no room taken on disk; each is refused before a byte is read.
+                      OddFiles{"ThreeHundredMegabytes",
+                               [](const std::string& path) {
+                                   std::error_code ec;
+                                   std::ofstream(path).put(' ');
+                                   std::filesystem::resize_file(path, std::uintmax_t{300} << 20, ec);
+                                   return !ec;
+                               },
+                               "is larger than"}),
+    [](const ::testing::TestParamInfo<OddFiles>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,8 +29,10 @@
 #include "screens/GameOver.h"
 #include "screens/GamePlayUI.h"
 #include "screens/HiScore.h"
+#include "screens/HighScore.h"
 #include "screens/LeaderBoard.h"
 #include "store/PlayerPrefs.h"
+#include "support/LogCapture.h"
 #include "support/ScoreTestServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestGame.h"
@@ -74,30 +76,36 @@ protected:
         setenv("POLYGEM_SERVER_BASE_URL", server.BaseUrl(kind).c_str(), 1);
         setenv("POLYGEM_SERVER_CA_FILE", caFile.c_str(), 1);
     }
-    /// Starts mode 8 with `best` stored as its best score and plays to the game-over screen of a
-    /// game worth 40 points; with `withAds`, first waits until an interstitial has loaded.
-    void StartAtGameOver(int best = 0, bool withAds = false) {
+    /// Starts `mode` (classic 8 × 8 unless told) with `best` stored as its best score and plays
+    /// to the game-over screen of a game worth 40 points; with `withAds`, first waits until an
+    /// interstitial has loaded. `dataDir`, when given, is the data folder.
+    void StartAtGameOver(int best = 0, bool withAds = false, int mode = 8, const std::string& dataDir = "") {
         Options o;
-        o.mode = 8;
+        o.mode = mode;
+        o.dataDir = dataDir;
         game.reset();  // one game at a time
         Data::countView = 0;  // a new run of the app
         game = std::make_unique<TestGame>(o);
         if (best > 0) {
-            PlayerPrefs::SetInt("BEST0808", best);
+            PlayerPrefs::SetInt(Data::KEY_BEST_SCORE, best);
             PlayerPrefs::Flush();
         }
-        game->Advance(withAds ? ADS_LOADED : Manager::LoadDelay(8) + 0.6);
+        game->Advance(withAds ? ADS_LOADED : Manager::LoadDelay(Data::MATRIX_N) + 0.6);
         EndGame();
     }
     /// Ends the running game and waits for its game-over screen.
     void EndGame() {
+        StartEnd();
+        game->Advance(3.2);
+        ASSERT_EQ(Data::idPopup, 2);
+        CloseAd();  // the end of a game may show an interstitial
+    }
+    /// Ends the running game with 40 points, as when no piece fits.
+    void StartEnd() {
         Manager* m = Manager::instance;
         m->SetScore(40);
         m->SetTxtEnd(true, true);
         m->GameOverFunction();
-        game->Advance(3.2);
-        ASSERT_EQ(Data::idPopup, 2);
-        CloseAd();  // the end of a game may show an interstitial
     }
     /// Presses a button by name, failing the test when it is not on screen.
     void Press(const std::string& name) { ASSERT_TRUE(game->Press(name)) << name << " is not on screen"; }
@@ -225,22 +233,37 @@ TEST_F(LeaderBoardTest, TheMenuAndTheSettingsPopUpOpenItToo) {
 }
 
 TEST_F(LeaderBoardTest, AHigherServerBestIsAdoptedAndShownALowerOneChangesNothing) {
+    // Only a reply about the mode that was sent (8) is this mode's best: one about another mode,
+    // or from a server that keeps one board for all modes (no "mode"), hands over nothing.
     const struct {
-        int local, server, after;
-    } cases[] = {{0, 500, 500}, {800, 500, 800}, {500, 500, 500}};
+        int local, server;
+        const char* mode;  ///< the reply's "mode" member, or empty for none
+        int after;
+    } cases[] = {{0, 500, "8", 500},  {800, 500, "8", 800},  {500, 500, "8", 500},
+                 {100, 500, "", 100}, {100, 500, "10", 100}, {100, 500, "\"8\"", 100}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("local " + std::to_string(c.local) + ", server " + std::to_string(c.server));
+        SCOPED_TRACE("local " + std::to_string(c.local) + ", server " + std::to_string(c.server) + ", mode " + c.mode);
         server.Write("reply.json", R"({"score":)" + std::to_string(c.server) +
-                                       R"(,"current_position":7,"avt":0,"pre_player":[],"idplayer":"x"})");
+                                       R"(,"current_position":7,"avt":0,"pre_player":[],"idplayer":"x")" +
+                                       (*c.mode ? std::string(R"(,"mode":)") + c.mode : "") + "}");
+        server.ClearRequests();
         StartAtGameOver(c.local);
         OpenLeaderBoard();
-        EXPECT_EQ(Board()["rows"].back()["score"], std::to_string(c.server));
+        const bool about8 = std::string(c.mode) == "8";
+        EXPECT_EQ(Board()["rows"].back()["score"], std::to_string(about8 ? c.server : c.local)) << "this mode's best";
         EXPECT_EQ(PlayerPrefs::GetInt("BEST0808"), c.after);
         EXPECT_EQ(Manager::instance->bestScore, c.after);
         game->Advance(2.1);  // the header counts to the new best
         EXPECT_EQ(GamePlayUI::instance->txtBest->text, std::to_string(c.after));
         const bool written = ReadFile(game->dataDir() + "/PlayerPrefs.txt").find("BEST0808 : 500 :") != std::string::npos;
         EXPECT_EQ(written, c.after == 500) << "a server best is on disk at once";
+        // The mode follows the signature, which still covers only the documented values.
+        const auto sent = Requests("addcol");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(sent[0]["query"].get<std::string>().ends_with("&hash=" + sent[0]["params"]["hash"].get<std::string>() +
+                                                                    "&mode=8"))
+            << sent[0]["query"];
+        EXPECT_TRUE(sent[0]["signed"]);
     }
 }
 
@@ -437,7 +460,7 @@ TEST_F(LeaderBoardTest, NamesArriveIntactAtOurScoreServerAndItAcceptsTheirSignat
 
 TEST_F(LeaderBoardTest, AReplyThatArrivesInTheNextSceneStillRepairsTheBestAndOpensNothing) {
     server.Write("delay.txt", "1.5");
-    server.Write("reply.json", R"({"score":500,"current_position":1,"pre_player":[],"idplayer":"x"})");
+    server.Write("reply.json", R"({"score":500,"current_position":1,"pre_player":[],"idplayer":"x","mode":8})");
     Options o;
     o.mode = 8;
     game = std::make_unique<TestGame>(o);
@@ -485,6 +508,215 @@ TEST_F(LeaderBoardTest, TheBackKeyClosesWhatIsOnTop) {
     EXPECT_EQ(Data::idPopup, 2);
     game->Advance(0.5);
     EXPECT_FALSE(Board()["open"]);
+}
+
+TEST_F(LeaderBoardTest, AnAddressThatIsNotHttpsIsNeverSentToAndShowsTheNotice) {
+    const std::string good = server.BaseUrl();
+    const std::string plain = "http" + good.substr(5);  // the same server, without TLS
+    for (const std::string& base : {plain, "HTTP" + good.substr(5), "ftp" + good.substr(5), good.substr(8)}) {
+        SCOPED_TRACE(base);
+        setenv("POLYGEM_SERVER_BASE_URL", base.c_str(), 1);
+        LogCapture log(LogCapture::Keep::WarningsAndErrors);
+        StartAtGameOver(100);
+        EXPECT_TRUE(log.Contains(Log::Level::Error, "is not an https:// address"));
+        server.ClearRequests();
+        Press("GameOverRank");
+        EXPECT_EQ(Board()["requests"], 0) << "nothing went out";
+        game->Advance(0.5);
+        EXPECT_TRUE(Board()["notice"]);
+        EXPECT_FALSE(Board()["panel"] || Board()["loading"]);
+        EXPECT_EQ(Data::idPopup, 4);
+        Press("LeaderBoardNotiClose");
+        EXPECT_EQ(Data::idPopup, 2);
+        game->Advance(0.5);
+        // A name update is not sent either.
+        Data::hasChangednamePlayer = true;
+        Press("GameOverReplay");
+        game->Advance(1);
+        EXPECT_TRUE(server.Requests().empty());
+        EXPECT_FALSE(Data::hasChangednamePlayer);
+    }
+}
+
+TEST_F(LeaderBoardTest, TheRenameFieldTakesOnlyNamesTheServerStores) {
+    StartAtGameOver(100);
+    OpenLeaderBoard();
+    Press("renameButton");
+    const struct {
+        const char* name;
+        std::string typed;
+        bool ok;
+    } cases[] = {
+        {"letters", "Ann", true},
+        {"accents and CJK", "Zo\xC3\xAB \xE6\x97\xA5", true},
+        {"a joiner in Persian", "\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xB4\xD9\x88\xD9\x85", true},
+        {"a C1 control", "Ann\xC2\x85", false},
+        {"U+009F", "\xC2\x9FZed", false},
+        {"a right-to-left override", "Ann\xE2\x80\xAE", false},
+        {"a zero-width space", "An\xE2\x80\x8Bn", false},
+        {"a byte-order mark", "\xEF\xBB\xBF" "Ann", false},
+        {"a noncharacter", "Ann\xEF\xBF\xBF", false},
+        {"two characters", "Al", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeName(c.typed);
+        EXPECT_EQ(Board()["input"], c.typed);
+        EXPECT_EQ(Board()["okInteractable"], c.ok);
+        EXPECT_EQ(LeaderBoard::instance->imgOkRename->color.r, c.ok ? 1.0f : 128.0f / 255);
+    }
+    // OK and Enter do nothing while the name is refused.
+    const std::string before = Data::namePlayer;
+    TypeName("Bad\xC2\x85Name");
+    Press("okRename");
+    Press("inputField");
+    game->Key(KeyCode::Return);
+    EXPECT_EQ(Data::namePlayer, before);
+    EXPECT_FALSE(Data::hasChangednamePlayer);
+}
+
+TEST_F(LeaderBoardTest, AStoredDeviceIdOrNameTheServerWouldRefuseIsReplacedAndTheBoardLoads) {
+    const struct {
+        const char* name;
+        std::string deviceId;  ///< DeviceId.txt, or empty for none
+        std::string storedName;  ///< "Name" in EngineSettings.json, or empty for none
+        const char* warning;
+    } cases[] = {
+        {"a 10 MB device id", std::string(10 << 20, 'a'), "", "DeviceId.txt is larger than 4096 bytes"},
+        {"a device id in capitals", "0123456789ABCDEF0123456789ABCDEF", "", "DeviceId.txt is not 32 lowercase hexadecimal digits"},
+        {"a 100 000-character name", "", std::string(100000, 'n'), "is not a name the leaderboard takes"},
+        {"a name with a C1 control", "", "Ann\xC2\x85", "is not a name the leaderboard takes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        if (!c.deviceId.empty()) std::ofstream(data.File("DeviceId.txt"), std::ios::binary) << c.deviceId;
+        if (!c.storedName.empty())
+            std::ofstream(data.File("EngineSettings.json"), std::ios::binary) << "{\"Name\": \"" << c.storedName << "\"}";
+        LogCapture log(LogCapture::Keep::WarningsAndErrors);
+        server.ClearRequests();
+        StartAtGameOver(100, false, 8, data.path());
+        EXPECT_TRUE(log.Contains(Log::Level::Warning, c.warning));
+        OpenLeaderBoard();
+        EXPECT_TRUE(Board()["panel"]) << "the server took the request";
+        const auto sent = Requests("addcol");
+        ASSERT_EQ(sent.size(), 1u);
+        const std::string device = sent[0]["params"]["device_id"];
+        EXPECT_EQ(device.size(), 32u);
+        EXPECT_EQ(device, DeviceId::Get());
+        EXPECT_EQ(ReadFile(data.File("DeviceId.txt")), device) << "the new id is kept";
+        EXPECT_TRUE(Data::namePlayer.starts_with("Player")) << "a missing name is made afresh";
+        EXPECT_EQ(sent[0]["params"]["player_name"], Data::namePlayer);
+        game.reset();
+    }
+}
+
+TEST_F(LeaderBoardTest, AScreenThatOpensUnderTheLeaderBoardKeepsItsTurn) {
+    // The new-best screen opens 2.5 s after the game-over screen, also when the leaderboard was
+    // opened over the game-over screen in the meantime: it goes under the leaderboard. Each step
+    // is a press or the back key; after it, the pop-up id and the screens on show.
+    struct Step {
+        const char* action;  ///< rank, reply, newBest, close, back, notiOk, rename, hsClose, replay
+        int id;
+        const char* shown;   ///< of G (game over), H (new best), L (leaderboard): those open
+    };
+    const struct {
+        const char* name;
+        bool fails;  ///< the server answers 500: the no-connection notice
+        std::vector<Step> steps;
+    } cases[] = {
+        {"closed while loading, before the new best", false,
+         {{"rank", 3, "GL"}, {"back", 2, "G"}, {"newBest", 10, "GH"}, {"hsClose", 2, "G"}, {"replay", 0, ""}}},
+        {"the new best under the panel, closed by its button", false,
+         {{"rank", 3, "GL"}, {"reply", 3, "GL"}, {"newBest", 3, "GHL"}, {"close", 10, "GH"}, {"hsClose", 2, "G"}, {"replay", 0, ""}}},
+        {"the new best under the panel, back key all the way", false,
+         {{"rank", 3, "GL"}, {"reply", 3, "GL"}, {"newBest", 3, "GHL"}, {"back", 10, "GH"}, {"back", 2, "G"}, {"back", 0, ""}}},
+        {"the new best under the rename controls", false,
+         {{"rank", 3, "GL"}, {"reply", 3, "GL"}, {"rename", 5, "GL"}, {"newBest", 5, "GHL"}, {"back", 3, "GHL"},
+          {"back", 10, "GH"}, {"back", 2, "G"}}},
+        {"the new best under the notice", true,
+         {{"rank", 3, "GL"}, {"reply", 4, "GL"}, {"newBest", 4, "GHL"}, {"notiOk", 10, "GH"}, {"hsClose", 2, "G"}, {"replay", 0, ""}}},
+        {"opened again after the new best went under it", false,
+         {{"rank", 3, "GL"}, {"reply", 3, "GL"}, {"newBest", 3, "GHL"}, {"close", 10, "GH"}, {"back", 2, "G"},
+          {"rank", 3, "GL"}, {"reply", 3, "GL"}, {"close", 2, "G"}, {"replay", 0, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Write("status.txt", c.fails ? "500" : "");
+        game.reset();
+        Data::countView = 0;
+        Options o;
+        o.mode = 8;
+        game = std::make_unique<TestGame>(o);
+        game->Advance(Manager::LoadDelay(8) + 0.6);
+        StartEnd();  // 40 points over a best of 0: a new best
+        ASSERT_TRUE(game->AdvanceUntil([] { return GameOver::instance->IsOpen(); }));
+        game->Advance(0.45);
+        for (const Step& step : c.steps) {
+            const std::string action = step.action;
+            SCOPED_TRACE(action);
+            if (action == "rank") Press("GameOverRank");
+            else if (action == "reply") ASSERT_TRUE(game->AdvanceUntil([] { return Board()["requests"] == 0; }));
+            else if (action == "newBest") ASSERT_TRUE(game->AdvanceUntil([] { return HighScore::instance->IsOpen(); }, 10));
+            else if (action == "close") Press("LeaderBoardClose");
+            else if (action == "back") game->Key(KeyCode::Escape);
+            else if (action == "notiOk") Press("LeaderBoardNotiClose");
+            else if (action == "rename") Press("renameButton");
+            else if (action == "hsClose") Press("HighScoreClose");
+            else if (action == "replay") Press("GameOverReplay");
+            game->Advance(0.45);  // the pops take 0.4 s
+            CloseAd();  // closing the new-best screen may show an interstitial
+            EXPECT_EQ(Data::idPopup, step.id);
+            std::string shown;
+            if (GameOver::instance->IsOpen()) shown += "G";
+            if (HighScore::instance->IsOpen()) shown += "H";
+            if (Board()["open"]) shown += "L";
+            EXPECT_EQ(shown, step.shown);
+        }
+        // Whatever the order, the game is back in play with nothing over it: the back key
+        // opens the settings, as it does in play.
+        if (Data::idPopup == 0) {
+            game->Advance(2);
+            game->Key(KeyCode::Escape);
+            EXPECT_EQ(Data::idPopup, 1);
+        }
+    }
+}
+
+TEST_F(LeaderBoardTest, OurServerGivesNoModeABestPlayedInAnother) {
+    // The real polygem-scores with one data folder for the game: 5000 submitted in classic
+    // 10 × 10, then the classic 8 × 8 board opened with a best of 200.
+    TempDir scores, data;
+    setenv("POLYGEM_SCORES_KEY", ScoreTestServer::KEY, 1);
+    std::string printed;
+    const pid_t pid = TestCertificates::SpawnAndReadUntil(
+        {POLYGEM_SCORES_BINARY, "--data-dir", scores.path(), "--host", "127.0.0.1", "--port", "0"}, "listening on", printed);
+    unsetenv("POLYGEM_SCORES_KEY");
+    std::smatch address;
+    const bool listening = std::regex_search(printed, address, std::regex("listening on (https://127\\.0\\.0\\.1:[0-9]+/)"));
+    if (listening) {
+        setenv("POLYGEM_SERVER_BASE_URL", address[1].str().c_str(), 1);
+        setenv("POLYGEM_SERVER_CA_FILE", (scores.path() + "/certs/ca.pem").c_str(), 1);
+        StartAtGameOver(5000, false, 10, data.path());
+        OpenLeaderBoard();
+        ASSERT_TRUE(Board()["panel"]);
+        EXPECT_EQ(Board()["rows"].back()["score"], "5000");
+
+        StartAtGameOver(200, false, 8, data.path());
+        OpenLeaderBoard();
+        ASSERT_TRUE(Board()["panel"]);
+        EXPECT_EQ(Board()["title"], "title_classic8");
+        EXPECT_EQ(Board()["rows"].back()["score"], "200") << "the own row shows this mode's best";
+        EXPECT_EQ(PlayerPrefs::GetInt("BEST0808"), 200);
+        EXPECT_EQ(PlayerPrefs::GetInt("BEST"), 5000);
+        game->Advance(2.1);
+        EXPECT_EQ(GamePlayUI::instance->txtBest->text, "200");
+    }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(listening) << printed;
 }
 
 }  // namespace

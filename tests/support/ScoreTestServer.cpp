@@ -21,7 +21,7 @@ import hashlib, http.server, json, os, ssl, sys, threading, time, urllib.parse
 folder, key = sys.argv[1], sys.argv[2]
 pairs = [(sys.argv[i], sys.argv[i + 1]) for i in range(3, len(sys.argv), 2)]
 lock = threading.Lock()
-best = {}   # device id -> [score, name]
+best = {}   # (device id, mode or None) -> [score, name]
 
 def read(name):
     try:
@@ -45,21 +45,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if delay:
             time.sleep(float(delay))
         device, name = params.get('device_id', ''), params.get('player_name', '')
+        mode = params.get('mode')
         status, body = 404, b'{"error":"no such path"}'
         with lock:
             if parts.path == '/api/addcol':
                 entry['signed'] = params.get('hash') == md5(device + params.get('score', '') + name + key)
                 if entry['signed'] and params.get('score', '').isdigit():
-                    old = best.get(device, [0, name])[0]
-                    best[device] = [max(old, int(params['score'])), name]
-                    status, body = 200, json.dumps(self.record(device)).encode()
+                    old = best.get((device, mode), [0, name])[0]
+                    best[(device, mode)] = [max(old, int(params['score'])), name]
+                    status, body = 200, json.dumps(self.record(device, mode)).encode()
                 else:
                     status, body = 403, b'{"error":"bad signature"}'
             elif parts.path == '/api/updatename':
                 entry['signed'] = params.get('hash') == md5(device + name + key)
                 if entry['signed']:
-                    if device in best:
-                        best[device][1] = name
+                    for (d, m), v in best.items():
+                        if d == device:
+                            v[1] = name
                     status, body = 200, b'{"ok":true}'
                 else:
                     status, body = 403, b'{"error":"bad signature"}'
@@ -77,18 +79,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def record(self, device):
-        players = [{'idplayer': d, 'player_name': v[1], 'score': v[0]} for d, v in best.items()]
+    def record(self, device, mode):
+        players = [{'idplayer': d, 'player_name': v[1], 'score': v[0]} for (d, m), v in best.items() if m == mode]
         extra = read('players.json')
         if extra:
             players += json.loads(extra)
         players.sort(key=lambda p: -p['score'])
-        mine = best[device][0]
+        mine = best[(device, mode)][0]
         rank = 1 + sum(1 for p in players if p['score'] > mine)
         top = [dict(p, avt=0, rank=1 + sum(1 for q in players if q['score'] > p['score']), current_position=i + 1)
                for i, p in enumerate(players[:50])]
-        return {'score': mine, 'current_position': rank, 'avt': 0, 'pre_player': top,
-                'around_player': [], 'idplayer': device}
+        record = {'score': mine, 'current_position': rank, 'avt': 0, 'pre_player': top,
+                  'around_player': [], 'idplayer': device}
+        if mode is not None and mode.isdigit():
+            record['mode'] = int(mode)  # one board per mode, named in the reply
+        return record
 
     def log_message(self, *args):
         pass

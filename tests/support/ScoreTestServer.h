@@ -7,7 +7,8 @@
 /// A small score server on 127.0.0.1 for the client's tests, speaking the two signed requests
 /// over HTTPS (python3 and openssl make it; tests skip when they are missing). It checks every
 /// signature with the key it was given over the decoded values, keeps the higher score per
-/// device, answers the leaderboard record, and logs every request. Three ports serve the same
+/// device and mode (the `mode` parameter after the signature), answers the leaderboard record of
+/// that mode with the mode in it, and logs every request. Three ports serve the same
 /// handler with different certificates: one signed by the test CA for 127.0.0.1, one signed by
 /// the test CA for another host name, and one self-signed for 127.0.0.1.
 ///

@@ -1,7 +1,9 @@
 // The score server client's wire format and the reading of its replies.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "online/DataServer.h"
 #include "online/LeaderBoardData.h"
@@ -38,12 +40,44 @@ TEST(DataServerTest, AddressesEncodeEveryValueAndSendNoKey) {
     EXPECT_EQ(update, "https://scores.example.org/api/updatename?device_id=" + DEVICE +
                           "&player_name=Zo%C3%AB&hash=be284179a9fd7b9f8de7c001fbdf340a");
     for (const std::string& url : {addcol, update}) EXPECT_EQ(url.find(KEY), std::string::npos);
+    // The mode follows the signature and is not signed: the signed text stays the documented one.
+    EXPECT_EQ(DataServer::AddColUrl(DEVICE, 120, "a&b=c+d \xC3\xA9", 11), addcol + "&mode=11");
+    EXPECT_EQ(DataServer::UpdateNameUrl(DEVICE, "Zo\xC3\xAB", 9), update + "&mode=9");
 
     EXPECT_EQ(DataServer::Masked(addcol), "https://scores.example.org/api/addcol?device_id=" + DEVICE +
                                               "&score=120&player_name=a%26b%3Dc%2Bd%20%C3%A9&hash=********");
     EXPECT_EQ(DataServer::Masked("https://h/x?hash=1&hash=2&b=hash%3D3"), "https://h/x?hash=********&hash=********&b=hash%3D3");
     DataServer::SERVER.clear();
     DataServer::key.clear();
+}
+
+TEST(DataServerTest, OnlyHttpsAddressesAreUsed) {
+    const std::pair<std::string, bool> cases[] = {
+        {"https://scores.example.org/api/", true}, {"HTTPS://scores.example.org/", true},
+        {"http://scores.example.org/api/", false}, {"ftp://scores.example.org/", false},
+        {"scores.example.org/api/", false},        {" https://scores.example.org/", false},
+        {"https://", false},                       {"", false},
+    };
+    for (const auto& [base, secure] : cases) EXPECT_EQ(DataServer::IsSecureAddress(base), secure) << base;
+}
+
+TEST(DataServerTest, TheReplysModeIsAWholeNumberOrNone) {
+    const std::string head = R"({"score":5,"current_position":1,"pre_player":[])";
+    const struct {
+        std::string member;
+        std::optional<int> mode;
+    } cases[] = {{"", std::nullopt},
+                 {R"(,"mode":11)", 11},
+                 {R"(,"mode":"11")", std::nullopt},
+                 {R"(,"mode":11.5)", std::nullopt},
+                 {R"(,"mode":null)", std::nullopt},
+                 {R"(,"mode":99999999999)", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        const auto data = LeaderBoardData::Read(head + c.member + "}");
+        ASSERT_TRUE(data) << "a mode never refuses the reply";
+        EXPECT_EQ(data->mode, c.mode);
+    }
 }
 
 TEST(DataServerTest, RepliesAreReadOnlyWhenTheyAreTheRecord) {

@@ -2,8 +2,17 @@
 // assets, build settings and the JSON helpers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
 
 #include "IoTestSupport.h"
 #include "platform/io/BuildSettings.h"
@@ -32,6 +41,43 @@ TEST(IoFiles, FailedWriteReturnsFalseAndLeavesTheTargetAlone) {
         EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("busy/inside")));
+}
+
+TEST(IoFiles, ReadAllTakesOnlyARegularFileWithinItsSizeAndNeverWaits) {
+    IoTempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.File("folder"));
+    // A sparse file: 300 MB long, no room taken on disk.
+    folder.Write("huge", "");
+    std::filesystem::resize_file(folder.File("huge"), std::uintmax_t{300} << 20);
+    folder.Write("small", "12345");
+    const struct {
+        const char* name;
+        std::size_t maxBytes;
+        std::optional<std::string> text;
+        const char* why;
+    } cases[] = {
+        {"small", 5, "12345", ""},
+        {"small", 4, std::nullopt, "is larger than 4 bytes"},
+        {"huge", Files::DEFAULT_MAX_BYTES, std::nullopt, "is larger than 16777216 bytes"},
+        {"fifo", Files::DEFAULT_MAX_BYTES, std::nullopt, "is not a regular file"},
+        {"folder", Files::DEFAULT_MAX_BYTES, std::nullopt, "is not a regular file"},
+        {"missing", Files::DEFAULT_MAX_BYTES, std::nullopt, "cannot be opened: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        // On a worker, so that a read that waits fails the test instead of hanging it.
+        auto read = std::async(std::launch::async, [&] { return Files::ReadAll(folder.File(c.name), c.maxBytes, &why); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int writer = ::open(folder.File("fifo").c_str(), O_WRONLY | O_NONBLOCK);  // lets it go
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "the read waited";
+        }
+        EXPECT_EQ(read.get(), c.text);
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_FALSE(Files::Exists(folder.File("fifo")));
 }
 
 TEST(IoSettingsStore, SavedValuesComeBackInTheNextRunByKind) {
@@ -99,12 +145,16 @@ TEST(IoDeviceId, MadeOnceKeptInTheDataFolderAndRemadeWhenDamaged) {
     EXPECT_EQ(DeviceId::Get(), id);
     EXPECT_EQ(DeviceId::Peek(), id);
 
+    // Kept only in the form the game makes and the score server takes: 32 lowercase hex digits.
     struct Case {
-        const char* stored;
+        std::string stored;
         std::optional<std::string> kept;
     };
-    for (const Case& c : {Case{"feedc0de\n", "feedc0de"}, Case{"", std::nullopt}, Case{"two words", std::nullopt}}) {
-        SCOPED_TRACE(c.stored);
+    const std::string good = "0123456789abcdef0123456789abcdef";
+    for (const Case& c : {Case{good + "\n", good}, Case{"feedc0de\n", std::nullopt}, Case{"", std::nullopt},
+                          Case{"two words", std::nullopt}, Case{"0123456789ABCDEF0123456789ABCDEF", std::nullopt},
+                          Case{good + "0", std::nullopt}, Case{std::string(10 << 20, 'a'), std::nullopt}}) {
+        SCOPED_TRACE(c.stored.substr(0, 40));
         IoTempFolder other;
         LogCapture log;
         other.Write("DeviceId.txt", c.stored);

@@ -1,10 +1,11 @@
 #include "platform/ads/RemoteConfig.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/io/Files.h"
 #include "platform/io/Json.h"
 
 const char* ToString(RemoteConfig::DependencyStatus status) {
@@ -66,17 +67,24 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
             done(FetchOutcome::Canceled);
             return;
         }
-        std::ifstream in(path);
-        if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
             // The usual case on a machine without a configuration: only chatter.
             Log::Info("remote config: no configuration at " + path);
             done(FetchOutcome::Faulted);
             return;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string why = "not a JSON object";
-        const std::optional<Json::Value> json = Json::Parse(text.str(), &why);
+        // A FIFO or a huge file under the name is refused before it is read: the read runs on a
+        // worker the game waits for at exit.
+        std::string why;
+        const std::optional<std::string> text = Files::ReadAll(path, Json::Limits{}.maxBytes, &why);
+        if (!text) {
+            Log::Warning("remote config: " + path + " " + (why.empty() ? "cannot be read" : why) + "; ignored");
+            done(FetchOutcome::Faulted);
+            return;
+        }
+        why = "not a JSON object";
+        const std::optional<Json::Value> json = Json::Parse(*text, &why);
         if (!json || !json->is_object()) {
             Log::Warning("remote config: " + path + " is " + why + "; ignored");
             done(FetchOutcome::Faulted);

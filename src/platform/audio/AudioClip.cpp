@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -15,6 +16,9 @@
 namespace AudioClips {
 
 namespace {
+/// Largest sound file read: the music is a few megabytes.
+constexpr std::size_t MAX_CLIP_BYTES = std::size_t{128} << 20;
+
 // A clip of a parsed format (WavFormat or OggFormat), prepared on the current device.
 template <class Format>
 std::shared_ptr<AudioClip> Make(const std::string& name, const std::string& bytes, const std::optional<Format>& format,
@@ -66,9 +70,10 @@ std::map<std::string, std::shared_ptr<AudioClip>> LoadFolder(const std::string& 
         const std::string name = file.stem().string();
         // One read of the whole file: copying a stream's buffer goes a byte at a time, which the
         // browser build feels at start-up.
-        const std::optional<std::string> bytes = Files::ReadAll(file.string());
+        std::string why;
+        const std::optional<std::string> bytes = Files::ReadAll(file.string(), MAX_CLIP_BYTES, &why);
         if (!bytes) {
-            Log::Warning("audio: cannot read " + file.string());
+            Log::Warning("audio: skipped " + file.string() + ": it " + why);
             continue;
         }
         std::shared_ptr<AudioClip> clip = FromFile(name, *bytes);

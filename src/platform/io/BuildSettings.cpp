@@ -25,12 +25,13 @@ void Load() {
     loadedFrom = assets;
     values.clear();
     const std::string path = assets + "/Settings/build.json";
-    const std::optional<std::string> text = Files::Exists(path) ? Files::ReadAll(path) : std::nullopt;
+    std::string why;
+    const std::optional<std::string> text = Files::ReadAll(path, Json::Limits{}.maxBytes, &why);
     if (!text) {
-        Log::Warning("BuildSettings: " + path + " is missing; every setting takes its default");
+        Log::Warning("BuildSettings: " + path + " " + why + "; every setting takes its default");
         return;
     }
-    std::string why = "not a JSON object";
+    why = "not a JSON object";
     const std::optional<Json::Value> json = Json::Parse(*text, &why);
     if (!json || !json->is_object()) {
         Log::Warning("BuildSettings: " + path + " is " + why + "; every setting takes its default");

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
+#include "ScoreRules.h"
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
@@ -18,20 +20,24 @@ std::string cachedId;
 
 std::string FilePath(const std::string& folder) { return folder + "/DeviceId.txt"; }
 
-/// A stored identifier is one word of printable ASCII; a trailing line break is allowed.
+/// Longest DeviceId.txt read: an identifier and a line break, with room to spare.
+constexpr std::size_t MAX_FILE_BYTES = 4096;
+
+/// A stored identifier has the form the game makes and the score server accepts (32 lowercase
+/// hexadecimal digits); a trailing line break or blank is allowed.
 std::optional<std::string> Parse(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    if (text.empty()) return std::nullopt;
-    for (const char c : text) {
-        if (c <= ' ' || c > '~') return std::nullopt;
-    }
+    if (!ScoreRules::IsValidDeviceId(text)) return std::nullopt;
     return text;
 }
 
-std::optional<std::string> Read(const std::string& path) {
-    if (!Files::Exists(path)) return std::nullopt;
-    const std::optional<std::string> text = Files::ReadAll(path);
-    return text ? Parse(*text) : std::nullopt;
+/// The stored identifier; nullopt with the reason in `why` when there is none that can be used.
+std::optional<std::string> Read(const std::string& path, std::string* why = nullptr) {
+    const std::optional<std::string> text = Files::ReadAll(path, MAX_FILE_BYTES, why);
+    if (!text) return std::nullopt;
+    std::optional<std::string> id = Parse(*text);
+    if (!id && why) *why = "is not 32 lowercase hexadecimal digits";
+    return id;
 }
 
 /// Drawn from the operating system, not from the game's seeded source: a fixed --seed must
@@ -53,9 +59,11 @@ std::string Get() {
     const std::string folder = Paths::PersistentDataPath();
     if (folder == cachedFolder && !cachedId.empty()) return cachedId;
     const std::string path = FilePath(folder);
-    std::optional<std::string> id = Read(path);
+    std::string why;
+    std::optional<std::string> id = Read(path, &why);
     if (!id) {
-        if (Files::Exists(path)) Log::Warning("DeviceId: " + path + " is unreadable or damaged; making a new identifier");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) Log::Warning("DeviceId: " + path + " " + why + "; making a new identifier");
         id = MakeId();
         if (!Files::WriteAtomic(path, *id)) {
             Log::Warning("DeviceId: cannot write " + path + "; the new identifier lasts for this run only");

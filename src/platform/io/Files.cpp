@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace Files {
 namespace {
@@ -51,16 +54,37 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::optional<std::string> ReadAll(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
+std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes, std::string* why) {
+    auto fail = [why](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    // Opened without waiting: opening a FIFO for reading would otherwise block until a writer
+    // comes, and reading it would block until the writer goes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail("cannot be opened: " + std::generic_category().message(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail("cannot be read: " + std::generic_category().message(errno));
+    if (!S_ISREG(info.st_mode)) return fail("is not a regular file");
+    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return fail(tooLarge);
     std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;  // also set when the path is a folder
-    std::fclose(file);
-    if (failed) return std::nullopt;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot be read: " + std::generic_category().message(errno));
+        }
+        if (count == 0) break;
+        if (content.size() + static_cast<std::size_t>(count) > maxBytes) return fail(tooLarge);
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/io/SettingsStore.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -39,10 +40,12 @@ void Load() {
     loaded = true;
     filePath = Paths::PersistentDataPath() + "/" + FILE_NAME;
     table = Json::Value::object();
-    if (!Files::Exists(filePath)) return;
-    const std::optional<std::string> text = Files::ReadAll(filePath);
-    if (!text) return KeepAside("cannot be read");
+    std::error_code ec;
+    if (!std::filesystem::exists(filePath, ec)) return;
     std::string why;
+    // The size and the kind of file are checked before a byte is read.
+    const std::optional<std::string> text = Files::ReadAll(filePath, Json::Limits{}.maxBytes, &why);
+    if (!text) return KeepAside(why.empty() ? "cannot be read" : why);
     const std::optional<Json::Value> parsed = Json::Parse(*text, &why);
     if (!parsed) return KeepAside("is " + why);
     if (!parsed->is_object()) return KeepAside("is not a JSON object");

@@ -1,5 +1,6 @@
 #include "platform/io/TextAssets.h"
 
+#include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 
@@ -10,7 +11,9 @@ std::optional<std::string> Load(const std::string& path) {
     for (const char* extension : {"", ".json", ".txt"}) {
         const std::string full = base + extension;
         if (!Files::Exists(full)) continue;
-        if (std::optional<std::string> text = Files::ReadAll(full)) return text;
+        std::string why;
+        if (std::optional<std::string> text = Files::ReadAll(full, Files::DEFAULT_MAX_BYTES, &why)) return text;
+        Log::Warning("TextAssets: " + full + " " + why);
     }
     return std::nullopt;
 }

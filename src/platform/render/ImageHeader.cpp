@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/io/Files.h"
+
 namespace ImageHeader {
 namespace {
 /// Larger pictures than this are taken for a damaged header.
@@ -63,6 +65,8 @@ std::optional<Size> ParseSize(std::string_view head) {
 }
 
 std::optional<Size> ReadSize(const std::string& path) {
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (!Files::Exists(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     // A short read first: the size is usually within it. More only for a long JPEG preamble.

@@ -53,11 +53,13 @@ void LoadManifest(const std::string& spritesFolder) {
     folder = spritesFolder;
     manifest.clear();
     listed.clear();
-    std::ifstream in(spritesFolder + "/sprites.txt");
-    if (!in) {
-        Log::Warning("Sprites: no manifest in " + spritesFolder);
+    std::string why = "is missing";
+    const std::optional<std::string> text = Files::ReadAll(spritesFolder + "/sprites.txt", Files::DEFAULT_MAX_BYTES, &why);
+    if (!text) {
+        Log::Warning("Sprites: the manifest " + spritesFolder + "/sprites.txt " + why);
         return;
     }
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

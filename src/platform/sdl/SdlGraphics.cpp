@@ -11,10 +11,15 @@
 #endif
 
 #include "platform/core/Log.h"
+#include "platform/io/Files.h"
 #include "platform/render/Overlay.h"
 
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+/// Opens a font file only when it is a regular file: a FIFO would block the opener.
+TTF_Font* OpenFontFile(const std::string& path, int pixelSize) {
+    return Files::Exists(path) ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
+}
 }  // namespace
 
 SdlGraphics::SdlGraphics(SDL_Renderer* renderer, std::string fontFolder) : sdlRenderer(renderer), fonts(std::move(fontFolder)) {
@@ -109,9 +114,9 @@ TTF_Font* SdlGraphics::Font(int pixelSize, bool bold) {
         fontCache.erase(oldest);
     }
     const std::string regular = fonts + "/DejaVuSans.ttf", heavy = fonts + "/DejaVuSans-Bold.ttf";
-    TTF_Font* font = TTF_OpenFont((bold ? heavy : regular).c_str(), pixelSize);
-    if (!font) font = TTF_OpenFont(heavy.c_str(), pixelSize);
-    if (!font) font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pixelSize);
+    TTF_Font* font = OpenFontFile(bold ? heavy : regular, pixelSize);
+    if (!font) font = OpenFontFile(heavy, pixelSize);
+    if (!font) font = OpenFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pixelSize);
     if (!font) Log::Error("No font in " + fonts + ": " + TTF_GetError());
     fontCache[key] = OpenFont{font, ++fontUses};
     return font;

@@ -3,16 +3,31 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/core/Log.h"
+#include "platform/io/Files.h"
 #include "platform/render/Backend.h"
 #include "platform/share/ScreenCapture.h"
 
 namespace SdlImage {
+namespace {
+/// Largest picture file read.
+constexpr std::size_t MAX_IMAGE_BYTES = std::size_t{64} << 20;
+}  // namespace
 
 std::shared_ptr<Bitmap> Load(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Read whole through the checked path (a regular file of bounded size), then decoded.
+    std::string why;
+    const std::optional<std::string> bytes = Files::ReadAll(path, MAX_IMAGE_BYTES, &why);
+    if (!bytes) {
+        Log::Error("Image " + path + " " + why);
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!loaded) {
         Log::Error("Image " + path + " could not be read: " + IMG_GetError());
         return nullptr;

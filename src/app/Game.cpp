@@ -54,6 +54,11 @@ std::string FindAssets(const std::string& given) {
 
 Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds()) {
     if (opts.seed) Random::Seed(*opts.seed);
+#ifndef __EMSCRIPTEN__
+    // The developer keys are for development runs only; a page in a browser never has them.
+    const char* dev = std::getenv("POLYGEM_DEV");
+    Application::SetDeveloperKeys(opts.dev || (dev && std::string(dev) == "1"));
+#endif
     const std::string assets = FindAssets(opts.assetsDir);
     if (!std::filesystem::is_directory(assets)) Log::Error("Assets folder not found: " + assets);
     Paths::SetAssetsPath(assets);

@@ -17,7 +17,8 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* UsageText() {
     return "usage: polygem [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--seconds S]\n"
            "               [--screenshot FILE.png] [--autoplay] [--mode 8|9|10|11] [--print-prefs]\n"
-           "               [--assets DIR] [--size WxH] [--scene NAME] [--verbose]\n";
+           "               [--assets DIR] [--size WxH] [--scene NAME] [--verbose]\n"
+           "               [--dev]\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -37,6 +38,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--print-prefs") o.printPrefs = true;
         else if (arg == "--verbose") o.verbose = true;
+        else if (arg == "--dev") o.dev = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--data-dir") { if (value(v)) o.dataDir = v; }
         else if (arg == "--assets") { if (value(v)) o.assetsDir = v; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "ads/AdClock.h"
 #include "app/ScriptRunner.h"
@@ -193,6 +194,7 @@ bool Game::Step() {
     if (quitRequested) return false;
     if (platform->IsHeadless()) {
         Frame(FRAME);
+        KeepPaceWithTheNetwork();
     } else {
         const double now = platform->Now();
         if (previousFrameStart < 0) previousFrameStart = now - FRAME;
@@ -212,6 +214,23 @@ bool Game::Step() {
         opts.seconds = 10;
     }
     return !quitRequested;
+}
+
+void Game::KeepPaceWithTheNetwork() {
+    // Headless game time runs as fast as the machine allows, but a web request takes real time:
+    // while one is in flight, frames wait so that game time does not get ahead of the clock.
+    if (Http::Pending() == 0) {
+        networkPaceFrom = -1;
+        return;
+    }
+    const double now = SteadySeconds();
+    if (networkPaceFrom < 0) {
+        networkPaceFrom = now;
+        networkPaceGameTime = Time::realtimeSinceStartup();
+        return;
+    }
+    const double ahead = (Time::realtimeSinceStartup() - networkPaceGameTime) - (now - networkPaceFrom);
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
 }
 
 int Game::Finish() {

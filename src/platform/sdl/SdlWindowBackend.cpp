@@ -37,6 +37,7 @@ KeyCode KeyOf(SDL_Keycode key) {
 /// Half the design size: smaller, the header text and the pieces stop being readable.
 constexpr int MIN_WIDTH = 360, MIN_HEIGHT = 640;
 
+#ifndef __EMSCRIPTEN__
 /// The usable area (less task bars) of every display, in screen pixels.
 std::vector<WindowPlace::Rect> UsableAreas() {
     std::vector<WindowPlace::Rect> out;
@@ -46,6 +47,7 @@ std::vector<WindowPlace::Rect> UsableAreas() {
     }
     return out;
 }
+#endif
 
 /// Where the window opens and the smallest size it may take: the place the player left it at,
 /// when that is still sound, else the first window's fit on the main display.

@@ -43,7 +43,8 @@ std::vector<WindowPlace::Rect> UsableAreas() {
     std::vector<WindowPlace::Rect> out;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({r.x, r.y, r.w, r.h});
     }
     return out;
 }
@@ -174,7 +175,8 @@ SdlWindowBackend::~SdlWindowBackend() {
 #ifndef __EMSCRIPTEN__
     // The next start opens where the player left the window; a minimised, maximised or full-screen
     // window keeps the place stored before.
-    const Uint32 states = SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 states =
+        SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (window && graphics && !minimized && (SDL_GetWindowFlags(window) & states) == 0) {
         WindowPlace::Rect r;
         SDL_GetWindowPosition(window, &r.x, &r.y);

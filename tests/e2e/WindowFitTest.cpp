@@ -108,15 +108,24 @@ TEST(WindowFit, TheFirstWindowFitsTheScreenAndLaterOnesOpenWhereThePlayerLeftThe
         EXPECT_EQ(Settled(env, window), left) << "where the player left it";
         stop(*game);
 
-        // A stored place off the screen: the first window again, and a line in the log.
-        std::ofstream(dir.File("EngineSettings.json"))
-            << R"({"windowX": 5000, "windowY": 40, "windowWidth": 420, "windowHeight": 700})";
-        game = start();
-        window = FindGameWindow(env);
-        ASSERT_FALSE(window.empty());
-        EXPECT_EQ(Settled(env, window), first);
-        stop(*game);
-        EXPECT_NE(Capture("cat " + dir.File("err.txt")).find("off every display; it opens as the first time"), std::string::npos);
+        // A bad stored place: the first window again, and a line in the log.
+        const struct {
+            const char* settings;
+            const char* logged;
+        } bad[] = {{R"({"windowX": 5000, "windowY": 40, "windowWidth": 420, "windowHeight": 700})",
+                    "off every display; it opens as the first time"},
+                   {R"({"windowX": "left", "windowY": 40, "windowWidth": 420, "windowHeight": 700})",
+                    "windowX is not a whole number; it opens as the first time"}};
+        for (const auto& b : bad) {
+            SCOPED_TRACE(b.settings);
+            std::ofstream(dir.File("EngineSettings.json")) << b.settings;
+            game = start();
+            window = FindGameWindow(env);
+            ASSERT_FALSE(window.empty());
+            EXPECT_EQ(Settled(env, window), first);
+            stop(*game);
+            EXPECT_NE(Capture("cat " + dir.File("err.txt")).find(b.logged), std::string::npos);
+        }
     }
 }
 

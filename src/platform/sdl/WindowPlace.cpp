@@ -1,7 +1,9 @@
 #include "platform/sdl/WindowPlace.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/core/Log.h"
 #include "platform/io/SettingsStore.h"
 
 namespace WindowPlace {
@@ -59,10 +61,18 @@ std::optional<Rect> Checked(const Rect& stored, const std::vector<Rect>& usable,
 }
 
 std::optional<Rect> Stored() {
-    for (const char* key : {KEY_X, KEY_Y, KEY_W, KEY_H})
-        if (!SettingsStore::HasKey(key)) return std::nullopt;
-    return Rect{SettingsStore::GetInt(KEY_X), SettingsStore::GetInt(KEY_Y), SettingsStore::GetInt(KEY_W),
-                SettingsStore::GetInt(KEY_H)};
+    int values[4] = {};
+    const char* const keys[4] = {KEY_X, KEY_Y, KEY_W, KEY_H};
+    for (int i = 0; i < 4; ++i) {
+        if (!SettingsStore::HasKey(keys[i])) return std::nullopt;
+        // A text where a number belongs reads as the sentinel.
+        values[i] = SettingsStore::GetInt(keys[i], std::numeric_limits<int>::min());
+        if (values[i] == std::numeric_limits<int>::min()) {
+            Log::Warning(std::string("Window: the stored ") + keys[i] + " is not a whole number; it opens as the first time");
+            return std::nullopt;
+        }
+    }
+    return Rect{values[0], values[1], values[2], values[3]};
 }
 
 void Store(const Rect& window) {

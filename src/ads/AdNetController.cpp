@@ -43,6 +43,10 @@ void RegisterDump() {
         AdNetController* c = AdNetController::instance;
         if (!c) return nlohmann::ordered_json(nullptr);
         const RewardBasedVideoAd* video = c->rewardBasedVideo.get();
+        // The full-screen page on top: the video, else the interstitial.
+        const AdScreen* page = video && video->Screen() ? video->Screen()
+                               : c->interstitialAdNet ? c->interstitialAdNet->Screen()
+                                                      : nullptr;
         return nlohmann::ordered_json{
             {"bannerShown", c->bannerViewAdNet && c->bannerViewAdNet->IsShown()},
             {"interstitialLoaded", c->bLoadedFullAds},
@@ -54,7 +58,9 @@ void RegisterDump() {
             {"isKeywordGame", c->isKeywordGame.load()},
             {"interstitialOpen", c->interstitialAdNet && c->interstitialAdNet->Screen() != nullptr},
             {"videoOpen", video && video->Screen() != nullptr},
-            {"videoSecondsLeft", video && video->Screen() ? video->Screen()->SecondsLeft() : 0.0f}};
+            {"videoSecondsLeft", video && video->Screen() ? video->Screen()->SecondsLeft() : 0.0f},
+            {"pageTitle", page ? page->Title() : std::string()},
+            {"pageCountdown", page ? page->CountdownText() : std::string()}};
     });
 }
 }  // namespace

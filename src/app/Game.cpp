@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "ads/AdClock.h"
 #include "app/ScriptRunner.h"
@@ -63,6 +64,11 @@ std::string FindAssets(const std::string& given) {
 
 Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds()) {
     if (opts.seed) Random::Seed(*opts.seed);
+#ifndef __EMSCRIPTEN__
+    // The developer keys are for development runs only; a page in a browser never has them.
+    const char* dev = std::getenv("POLYGEM_DEV");
+    Application::SetDeveloperKeys(opts.dev || (dev && std::string(dev) == "1"));
+#endif
     const std::string assets = FindAssets(opts.assetsDir);
     if (!std::filesystem::is_directory(assets)) Log::Error("Assets folder not found: " + assets);
     Log::Info("Assets: " + assets);
@@ -201,6 +207,7 @@ bool Game::Step() {
     if (quitRequested) return false;
     if (platform->IsHeadless()) {
         Frame(FRAME);
+        KeepPaceWithTheNetwork();
     } else {
         const double now = platform->Now();
         if (previousFrameStart < 0) previousFrameStart = now - FRAME;
@@ -220,6 +227,23 @@ bool Game::Step() {
         opts.seconds = 10;
     }
     return !quitRequested;
+}
+
+void Game::KeepPaceWithTheNetwork() {
+    // Headless game time runs as fast as the machine allows, but a web request takes real time:
+    // while one is in flight, frames wait so that game time does not get ahead of the clock.
+    if (Http::Pending() == 0) {
+        networkPaceFrom = -1;
+        return;
+    }
+    const double now = SteadySeconds();
+    if (networkPaceFrom < 0) {
+        networkPaceFrom = now;
+        networkPaceGameTime = Time::realtimeSinceStartup();
+        return;
+    }
+    const double ahead = (Time::realtimeSinceStartup() - networkPaceGameTime) - (now - networkPaceFrom);
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
 }
 
 int Game::Finish() {

@@ -58,4 +58,8 @@ private:
     bool inBackground = false;  ///< The last pause notification said "to the background".
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.
     double createdAt = 0;        ///< Steady-clock seconds when construction began, for the start-up log line.
+    /// Headless: holds game time to real time while a web request is in flight.
+    void KeepPaceWithTheNetwork();
+    double networkPaceFrom = -1;     ///< Steady-clock seconds when the wait for a request began; -1 when none.
+    double networkPaceGameTime = 0;  ///< Unscaled game time at that moment.
 };

@@ -33,13 +33,15 @@ const char* UsageText() {
            "  --size WxH           headless output size in pixels (default 720x1280)\n"
            "  --scene NAME         open the scene NAME: Start, Menu or GamePlay\n"
            "  --verbose            also print the informational log lines\n"
+           "  --dev                turn on the developer keys (T, P, X)\n"
            "  -h, --help           print this help and exit\n"
            "  --version            print the version and exit\n"
            "\n"
            "Environment:\n"
            "  POLYGEM_ASSETS       the assets folder, when --assets is not given\n"
            "  POLYGEM_LOG=info     the same as --verbose\n"
-           "  POLYGEM_FPS=1        show the frame-rate overlay\n";
+           "  POLYGEM_FPS=1        show the frame-rate overlay\n"
+           "  POLYGEM_DEV=1        the same as --dev\n";
 }
 
 const char* VersionText() { return "polygem " POLYGEM_VERSION "\n"; }
@@ -61,6 +63,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--print-prefs") o.printPrefs = true;
         else if (arg == "--verbose") o.verbose = true;
+        else if (arg == "--dev") o.dev = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "--data-dir") { if (value(v)) o.dataDir = v; }

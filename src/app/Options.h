@@ -19,6 +19,7 @@ struct Options {
     bool printPrefs = false;             ///< Print the preference store as JSON and exit.
     int width = 720, height = 1280;      ///< Headless output size in pixels.
     bool verbose = false;                ///< Informational log lines on the console too.
+    bool dev = false;                    ///< Developer keys on (also POLYGEM_DEV=1; never on the web).
     bool help = false;
     bool version = false;                ///< Print the version and exit.
     std::vector<std::string> errors;     ///< Unknown or malformed arguments.

@@ -21,6 +21,7 @@
 #include "items/Rocket.h"
 #include "items/TimeAdd.h"
 #include "items/TimeCount.h"
+#include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -288,8 +289,9 @@ void Manager::OnApplicationPause(bool paused) {
 void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
-    // Developer keys: the current game as a tutorial level file; the game-over screen as after
-    // a new best; the tip pop-up.
+    // Developer keys, live only in a development run: the current game as a tutorial level
+    // file; the game-over screen as after a new best; the tip pop-up.
+    if (!Application::DeveloperKeys()) return;
     if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
     if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);

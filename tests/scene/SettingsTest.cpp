@@ -44,6 +44,7 @@ protected:
         o.mode = mode;
         o.scene = scene;
         o.dataDir = dir.path();
+        o.dev = true;  // the tip opens with its developer key P
         game = std::make_unique<TestGame>(o);
         if (mode > 0 && ready) game->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.1);
         SoundManager::TakePlayed();

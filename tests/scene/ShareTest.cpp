@@ -55,6 +55,7 @@ protected:
     void SetUp() override {
         Options o;
         o.mode = 8;
+        o.dev = true;  // the game-over screen opens with its developer key X
         t = std::make_unique<TestGame>(o);
         t->Advance(Manager::LoadDelay(Data::MATRIX_N) + 0.6);
         share = ShareNativeManager::Instance;

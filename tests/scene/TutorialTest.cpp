@@ -314,7 +314,9 @@ TEST_F(TutorialTest, BrokenLevelsStillGiveAPlayableGame) {
 }
 
 TEST_F(TutorialTest, TheAuthoringKeyWritesTheBoardAsALevel) {
-    Start(2);
+    Options dev;
+    dev.dev = true;  // a developer key
+    Start(2, dev);
     Input::FeedKeyDown(KeyCode::T);
     t->Advance(Game::FRAME);
     const auto text = Files::ReadAll(t->dataDir() + "/help_start_3.json");

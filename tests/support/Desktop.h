@@ -100,13 +100,14 @@ private:
 /// adds openbox, so that a window can be closed as a player closes it.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    /// `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
+    explicit VirtualDisplay(const std::string& screen = "720x1280x24") {
         for (int n = 90 + static_cast<int>(getpid() % 200); n < 400; ++n) {
             if (std::ifstream("/tmp/.X" + std::to_string(n) + "-lock")) continue;
             pid = fork();
             if (pid == 0) {
                 const std::string d = ":" + std::to_string(n);
-                execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
             name = ":" + std::to_string(n);

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/io/BuildSettings.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/UI.h"
 
@@ -48,6 +49,10 @@ void MakeButton(GameObject* object, std::function<void()> onClick) {
     object->AddComponent<Button>()->AddListener(std::move(onClick));
 }
 
+std::string SampleTitle(const std::string& line) {
+    return std::string(SAMPLE) + "\n" + (line.empty() ? BuildSettings::GetString("productName", "Polygem") : line);
+}
+
 }  // namespace AdUI
 
 AdScreen* AdScreen::Open(const std::string& title, float videoSeconds, float rewardSeconds) {
@@ -57,6 +62,7 @@ AdScreen* AdScreen::Open(const std::string& title, float videoSeconds, float rew
     page->GetComponent<Image>()->raycastTarget = true;
 
     AdScreen* screen = root->AddComponent<AdScreen>();
+    screen->title = title;
     Ref<AdScreen> self(screen);
     // The back key closes the page as its close control does; the game under it never sees it.
     root->GetComponent<Canvas>()->onBackKey = [self] {
@@ -65,7 +71,7 @@ AdScreen* AdScreen::Open(const std::string& title, float videoSeconds, float rew
 
     GameObject* body = AdUI::MakePanel("AdBody", page, {0.1f, 0.3f}, {0.9f, 0.8f}, {0.36f, 0.2f, 0.62f, 1});
     AdUI::MakePanel("AdGlow", body, {0, 0.55f}, {1, 1}, {1, 1, 1, 0.08f});
-    AdUI::MakeLabel("AdTitle", body, title, 52, Color::White());
+    AdUI::MakeLabel("AdTitle", body, title, 44, Color::White());
     AdUI::MakeButton(body, [self] {
         if (self) Raise(self->onClicked);
     });
@@ -102,6 +108,8 @@ void AdScreen::Update() {
                                        : "Reward earned - close the video";
     }
 }
+
+std::string AdScreen::CountdownText() const { return countdown ? countdown->text : std::string(); }
 
 void AdScreen::Close() {
     if (closed) return;

@@ -33,6 +33,10 @@ public:
     float SecondsLeft() const { return secondsLeft; }
     /// Closes the page as the close control does.
     void Close();
+    /// The creative's text.
+    const std::string& Title() const { return title; }
+    /// What the video's countdown says; empty for a still page.
+    std::string CountdownText() const;
 
 private:
     float secondsLeft = 0;
@@ -41,6 +45,7 @@ private:
     bool rewarded = false;
     bool isVideo = false;
     bool closed = false;
+    std::string title;
     Text* countdown = nullptr;
 };
 
@@ -69,4 +74,9 @@ GameObject* MakePanel(const std::string& name, GameObject* parent, Vec2 anchorMi
 Text* MakeLabel(const std::string& name, GameObject* parent, const std::string& text, float fontSize, Color color);
 /// Makes `object` pressable, running `onClick`.
 void MakeButton(GameObject* object, std::function<void()> onClick);
+/// What every stand-in shows, so that it never passes for a real product's advertisement.
+inline constexpr const char* SAMPLE = "Sample advertisement";
+/// The creative's text of a full-screen stand-in: SAMPLE over `line`, or over the build's
+/// product name ("productName") when `line` is empty.
+std::string SampleTitle(const std::string& line = "");
 }  // namespace AdUI

@@ -20,9 +20,9 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition where)
                                         {0.98f, 0.97f, 0.94f, 1});
     strip->GetComponent<RectTransform>()->pivot = {0.5f, bottom ? 0.0f : 1.0f};
     GameObject* accent = AdUI::MakePanel("AdBannerAccent", strip, {0, 0}, {0.22f, 1}, {0.2f, 0.62f, 0.36f, 1});
-    AdUI::MakeLabel("AdBannerIcon", accent, "GEMS", 26, Color::White());
+    AdUI::MakeLabel("AdBannerIcon", accent, "Ad", 26, Color::White());
     GameObject* copy = AdUI::MakePanel("AdBannerCopy", strip, {0.25f, 0}, {0.78f, 1}, Color::Clear());
-    AdUI::MakeLabel("AdBannerText", copy, "Match the gems - free!", 26, {0.15f, 0.15f, 0.2f, 1});
+    AdUI::MakeLabel("AdBannerText", copy, AdUI::SAMPLE, 26, {0.15f, 0.15f, 0.2f, 1});
     GameObject* cta = AdUI::MakePanel("AdBannerInstall", strip, {0.8f, 0.2f}, {0.97f, 0.8f}, {0.1f, 0.45f, 0.9f, 1});
     AdUI::MakeLabel("AdBannerInstallText", cta, "INSTALL", 22, Color::White());
     strip->GetComponent<Image>()->raycastTarget = true;

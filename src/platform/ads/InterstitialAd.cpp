@@ -32,7 +32,7 @@ void InterstitialAd::Show() {
     if (!loaded || shown) return;
     shown = true;
     loaded = false;
-    AdScreen* open = AdScreen::Open("Jewel Quest Saga\nPlay free now!", 0);
+    AdScreen* open = AdScreen::Open(AdUI::SampleTitle(), 0);
     screen = Ref<AdScreen>(open);
     ForwardPageEvents(*open, weak_from_this());
     Raise(events.onAdOpening);

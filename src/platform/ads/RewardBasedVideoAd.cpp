@@ -43,7 +43,7 @@ void RewardBasedVideoAd::Show() {
     if (!loaded || screen) return;
     loaded = false;
     AdScreen* open =
-        AdScreen::Open("Gem Legends\nWatch to revive", AdsSettings::VideoSeconds(), AdsSettings::RewardSeconds());
+        AdScreen::Open(AdUI::SampleTitle(), AdsSettings::VideoSeconds(), AdsSettings::RewardSeconds());
     screen = Ref<AdScreen>(open);
     std::weak_ptr<RewardBasedVideoAd> weak = weak_from_this();
     open->onRewarded = [weak] {

@@ -32,7 +32,7 @@ bool Show() {
         Log::Info("ads: video-ads SDK has no advertisement to show");
         return false;
     }
-    AdScreen::Open(testMode ? "Test advertisement" : "Crystal Kingdom\nNew levels every week", 0);
+    AdScreen::Open(AdUI::SampleTitle(testMode ? "Test mode" : ""), 0);
     return true;
 }
 

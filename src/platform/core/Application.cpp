@@ -7,6 +7,7 @@ namespace {
 bool quit = false;
 std::vector<std::string> opened;
 UrlOpener opener = nullptr;
+bool developerKeys = false;
 
 bool SafeUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
@@ -32,8 +33,12 @@ void OpenURL(const std::string& url) {
 const std::vector<std::string>& OpenedUrls() { return opened; }
 void SetUrlOpener(UrlOpener o) { opener = o; }
 
+bool DeveloperKeys() { return developerKeys; }
+void SetDeveloperKeys(bool on) { developerKeys = on; }
+
 void Reset() {
     quit = false;
+    developerKeys = false;
     opened.clear();
 }
 }  // namespace Application

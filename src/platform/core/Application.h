@@ -15,6 +15,10 @@ const std::vector<std::string>& OpenedUrls();
 /// How addresses are opened; installed by the window backend. Without one they are only recorded.
 using UrlOpener = void (*)(const std::string& url);
 void SetUrlOpener(UrlOpener opener);
-/// Clears the quit flag and the record (tests, a new run).
+/// Whether the developer-only keys (X: the game-over screen, P: the tip, T: the board written
+/// as a tutorial level) are live. Off unless the run was started for development.
+bool DeveloperKeys();
+void SetDeveloperKeys(bool on);
+/// Clears the quit flag, the record and the developer keys (tests, a new run).
 void Reset();
 }  // namespace Application

@@ -7,7 +7,10 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -20,6 +23,7 @@
 #include "platform/sdl/SdlGraphics.h"
 #include "platform/sdl/SdlImage.h"
 #include "platform/sdl/SoftwareGl.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace {
 KeyCode KeyOf(SDL_Keycode key) {
@@ -28,6 +32,73 @@ KeyCode KeyOf(SDL_Keycode key) {
     if (key == SDLK_BACKSPACE) return KeyCode::Backspace;
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
     return KeyCode::None;
+}
+
+/// Half the design size: smaller, the header text and the pieces stop being readable.
+constexpr int MIN_WIDTH = 360, MIN_HEIGHT = 640;
+
+#ifndef __EMSCRIPTEN__
+/// The usable area (less task bars) of every display, in screen pixels.
+std::vector<WindowPlace::Rect> UsableAreas() {
+    std::vector<WindowPlace::Rect> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+#endif
+
+/// Where the window opens and the smallest size it may take: the place the player left it at,
+/// when that is still sound, else the first window's fit on the main display.
+struct Placement {
+    WindowPlace::Rect rect;
+    bool centred = false;  ///< No display could be asked: a centred window of the given size.
+    int minW = MIN_WIDTH, minH = MIN_HEIGHT;
+};
+
+/// A window manager may take the first position for its frame's corner, which puts the drawing
+/// area a title bar lower (and each later start one more). Once the frame is known to SDL (within
+/// a tenth of a second of the window showing), the drawing area is moved to its own position, the
+/// one stored at the end.
+void KeepDrawingAreaAt(SDL_Window* window, int x, int y) {
+    int top = 0, left = 0, bottom = 0, right = 0, atX = x, atY = y;
+    for (int tries = 0; tries < 10; ++tries) {
+        SDL_PumpEvents();
+        SDL_GetWindowPosition(window, &atX, &atY);
+        const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top | left) != 0;
+        if (framed || atX != x || atY != y) break;
+        SDL_Delay(10);
+    }
+    if (atX != x || atY != y) SDL_SetWindowPosition(window, x, y);
+}
+
+Placement Place(int width, int height) {
+    Placement p;
+    p.rect = {0, 0, width, height};
+#ifdef __EMSCRIPTEN__
+    p.centred = true;  // the page's canvas: the browser decides
+#else
+    const std::vector<WindowPlace::Rect> areas = UsableAreas();
+    if (areas.empty()) {
+        Log::Warning(std::string("No display bounds (") + SDL_GetError() + "); the window opens centred");
+        p.centred = true;
+        return p;
+    }
+    p.rect = WindowPlace::FirstWindow(areas[0], height);
+    // A screen too small for the minimum still gets a window that fits.
+    p.minW = std::min(MIN_WIDTH, p.rect.w);
+    p.minH = std::min(MIN_HEIGHT, p.rect.h);
+    if (const std::optional<WindowPlace::Rect> stored = WindowPlace::Stored()) {
+        std::string why;
+        if (const auto sound = WindowPlace::Checked(*stored, areas, p.minW, p.minH, why))
+            p.rect = *sound;
+        else
+            Log::Warning("Window: " + why + "; it opens as the first time");
+    }
+#endif
+    return p;
 }
 }  // namespace
 
@@ -53,14 +124,17 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     // A window for an OpenGL renderer is made for it: SDL would otherwise destroy and remake the
     // window when the renderer is created, and the player would see it open twice.
     const bool gl = !software && (!driver || std::strncmp(driver, "opengl", 6) == 0);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const Placement place = Place(width, height);
+    const int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.x;
+    const int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.y;
+    window = SDL_CreateWindow(title.c_str(), x, y, place.rect.w, place.rect.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? SDL_WINDOW_OPENGL : 0));
     if (!window) {
         Log::Error(std::string("Window failed: ") + SDL_GetError());
         return;
     }
-    // Half the design size: smaller, the header text and the pieces stop being readable.
-    SDL_SetWindowMinimumSize(window, 360, 640);
+    SDL_SetWindowMinimumSize(window, place.minW, place.minH);
+    if (!place.centred) KeepDrawingAreaAt(window, place.rect.x, place.rect.y);
     if (software) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -109,6 +183,18 @@ void SdlWindowBackend::SetIcon(const std::string& pngFile) {
 
 SdlWindowBackend::~SdlWindowBackend() {
     if (frameTimes.Count() > 0) Log::Info("Window frames: " + frameTimes.Summary());
+#ifndef __EMSCRIPTEN__
+    // The next start opens where the player left the window; a minimised, maximised or full-screen
+    // window keeps the place stored before.
+    const Uint32 states =
+        SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (window && graphics && !minimized && (SDL_GetWindowFlags(window) & states) == 0) {
+        WindowPlace::Rect r;
+        SDL_GetWindowPosition(window, &r.x, &r.y);
+        SDL_GetWindowSize(window, &r.w, &r.h);
+        WindowPlace::Store(r);
+    }
+#endif
     Sprites::SetDecodeAhead(false);
     Application::SetUrlOpener(nullptr);
     Overlay::Shutdown();

@@ -667,8 +667,11 @@ void Manager::ResetButton() {
     Data::isPlayEffect = true;
     Data::isPauseGame = false;
     Data::isGameOver = false;
-    Utilities::PlayerPrefs::DeleteKey(Data::KEY_GAME_DATA);
-    Utilities::PlayerPrefs::Flush();
+    // The tutorial never touches the mode's saved game; a game's Reset throws it away.
+    if (Data::countHelp > 3) {
+        Utilities::PlayerPrefs::DeleteKey(Data::KEY_GAME_DATA);
+        Utilities::PlayerPrefs::Flush();
+    }
     const bool hadCells = Cells::instance && Cells::instance->EatCells();
     ResetGame(!hadCells);
     if (Cells::instance) Cells::instance->ResetUnique();

@@ -375,6 +375,8 @@ TEST_F(TutorialTest, ResetAndHomeInTheMiddleStartTheTutorialOverAtItsFirstLevel)
         FollowTheHand();
         t->Advance(1.5);
         ASSERT_EQ(Data::countHelp, 1) << "the first level solved";
+        const std::string saved = R"({"score": 7, "cells": [], "blocks": []})";
+        Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, saved);  // a saved game of the mode
         ASSERT_TRUE(t->Press("ButtonSetting"));
         ASSERT_TRUE(t->Press(c.button));
         t->Advance(2.5);
@@ -395,6 +397,7 @@ TEST_F(TutorialTest, ResetAndHomeInTheMiddleStartTheTutorialOverAtItsFirstLevel)
         FollowTheHand();
         t->Advance(1.5);
         EXPECT_EQ(Data::countHelp, 1) << "the hand's move solves it again";
+        EXPECT_EQ(Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or(""), saved) << "left untouched";
     }
 }
 

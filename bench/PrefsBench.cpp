@@ -10,6 +10,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "store/PlayerPrefs.h"
+#include "store/PlayerPrefsReport.h"
 
 namespace {
 
@@ -86,5 +87,18 @@ void BM_PrefsLoadManyEntries(benchmark::State& state) {
     state.SetLabel(std::to_string(text.size() / 1024) + " KB");
 }
 BENCHMARK(BM_PrefsLoadManyEntries)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+/// The inspection report of `--print-prefs` over a file of many entries: each entry is appended
+/// once, so it costs about as much as loading the file.
+void BM_PrefsReportManyEntries(benchmark::State& state) {
+    BenchFolder folder(false);
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) text += "key" + std::to_string(i) + " : " + std::to_string(i) + " : System.Int32 ; ";
+    text += "BEST : 2480 : System.Int32";
+    Files::WriteAtomic(folder.path + "/PlayerPrefs.txt", text);
+    for (auto _ : state) benchmark::DoNotOptimize(PlayerPrefsReport().size());
+    state.SetLabel(std::to_string(text.size() / 1024) + " KB");
+}
+BENCHMARK(BM_PrefsReportManyEntries)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

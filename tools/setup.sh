@@ -9,10 +9,10 @@ POLYGEM_PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev nettle-dev libimgui-dev libstb-dev fonts-dejavu-core
   libvorbis-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl ca-certificates python3 xvfb xauth xdotool x11-utils imagemagick sox openbox wmctrl
+  openssl ca-certificates python3 xvfb xauth xdotool x11-utils imagemagick sox openbox wmctrl time
   emscripten dpkg-dev chromium pngquant zopfli python3-fonttools
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
-  help2man curl desktop-file-utils appstream systemd debhelper lintian fakeroot x11-utils
+  help2man curl desktop-file-utils appstream systemd debhelper lintian fakeroot
 )
 
 polygem_missing_packages() {

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,7 @@ Game::~Game() {
 }
 
 void Game::SetPaused(bool paused) {
+    if (paused != inBackground) Log::Info(paused ? "To the background: game time stops" : "Back in the foreground");
     inBackground = paused;
     World::Get().BroadcastPause(paused);
 }
@@ -157,6 +159,10 @@ void Game::Frame(float realSeconds) {
     if (events.quit || Application::QuitRequested()) quitRequested = true;
     if (events.pauseChanged) SetPaused(events.paused);
     if (script) script->BeforeFrame();
+    if (inBackground) {
+        BackgroundFrame(realSeconds);
+        return;
+    }
 
     Time::BeginFrame(realSeconds);
     Input::BeginFrame(Time::unscaledDeltaTime());
@@ -174,12 +180,22 @@ void Game::Frame(float realSeconds) {
 
     platform->PresentFrame();
     EndOfFrame::Run();
+    if (script) script->Tick(Time::unscaledDeltaTime());
     if (Application::QuitRequested()) quitRequested = true;
 }
 
+void Game::BackgroundFrame(float realSeconds) {
+    // As a phone suspends an app: no game time passes (clock, tweens, delayed calls, timers, ads'
+    // countdowns), nothing updates and web replies wait. A window keeps its still picture and
+    // sleeps until the OS has something to say; a script's own clock still runs.
+    if (script) script->Tick(std::max(0.0f, realSeconds));
+    platform->PresentFrame();
+    platform->WaitInBackground(BACKGROUND_WAKE);
+}
+
 void Game::Advance(double seconds) {
-    const double end = Time::time() + seconds - 1e-6;
-    while (Time::time() < end && !quitRequested) Frame(FRAME);
+    // Counted in frames, not on the game clock, which stands still in the background.
+    for (double passed = 0; passed < seconds - 1e-6 && !quitRequested; passed += FRAME) Frame(FRAME);
 }
 
 bool Game::Screenshot(const std::string& path) {
@@ -210,7 +226,10 @@ bool Game::Step() {
         KeepPaceWithTheNetwork();
     } else {
         const double now = platform->Now();
-        if (previousFrameStart < 0) previousFrameStart = now - FRAME;
+        if (previousFrameStart < 0) {
+            previousFrameStart = now - FRAME;
+            loopStartedAt = previousFrameStart;
+        }
         Frame(static_cast<float>(now - previousFrameStart));
         previousFrameStart = now;
         platform->WaitForNextFrame(now);
@@ -219,7 +238,8 @@ bool Game::Step() {
         Log::Info("First frame " + std::string(platform->IsHeadless() ? "done" : "shown") + " " +
                   std::to_string(static_cast<int>((SteadySeconds() - createdAt) * 1000)) + " ms after start");
     }
-    const double elapsed = platform->IsHeadless() ? Time::time() : Time::realtimeSinceStartup();
+    // A window counts the wall clock, which runs on in the background too.
+    const double elapsed = platform->IsHeadless() ? Time::time() : platform->Now() - loopStartedAt;
     if (opts.seconds >= 0 && elapsed >= opts.seconds) return false;
     if (script && script->Finished() && (platform->IsHeadless() || script->QuitRequested())) return false;
     if (platform->IsHeadless() && !script && opts.seconds < 0 && !opts.autoplay) {

@@ -46,14 +46,21 @@ public:
 
     /// Seconds of one headless frame.
     static constexpr float FRAME = 1.0f / 60.0f;
+    /// Longest sleep of a frame in the background, seconds: the still picture is drawn again
+    /// this often at least (an uncovered window), and at once for any OS event.
+    static constexpr double BACKGROUND_WAKE = 0.25;
 
 private:
+    /// A frame while the app is in the background: only the OS, the script and the picture.
+    void BackgroundFrame(float realSeconds);
+
     Options opts;
     std::unique_ptr<Backend> platform;
     std::unique_ptr<ScriptRunner> script;
     bool ok = false;
     bool quitRequested = false;
     double previousFrameStart = -1;  ///< Backend clock at the last frame; -1 before the first.
+    double loopStartedAt = 0;        ///< Backend clock when the window's loop began.
     int exitCode = 0;
     bool inBackground = false;  ///< The last pause notification said "to the background".
     Ref<AutoPlayer> autoPlayer;  ///< The built-in player with --autoplay.

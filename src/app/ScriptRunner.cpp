@@ -8,7 +8,6 @@
 #include "platform/core/StateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/io/Files.h"
@@ -98,7 +97,7 @@ Vec2 ScriptRunner::ToScreen(float x, float y) const {
 }
 
 void ScriptRunner::BeforeFrame() {
-    const double now = Time::realtimeSinceStartup();
+    const double now = clock;
     if (dragging) {
         const double t = dragSeconds > 0 ? (now - dragStart) / dragSeconds : 1.0;
         if (t >= 1.0) {
@@ -133,13 +132,13 @@ bool ScriptRunner::Execute(const Command& c) {
     const auto& n = c.numbers;
     const std::string where = "Script line " + std::to_string(c.line) + ": ";
     if (c.verb == "wait") {
-        waitUntil = Time::realtimeSinceStartup() + n[0];
+        waitUntil = clock + n[0];
         return false;
     }
     if (c.verb == "until") {
         untilPath = c.args[0];
         untilValue = ValueOf(c.args[1]);
-        untilDeadline = Time::realtimeSinceStartup() + n[0];
+        untilDeadline = clock + n[0];
         return false;
     }
     if (c.verb == "down") {
@@ -160,14 +159,14 @@ bool ScriptRunner::Execute(const Command& c) {
         pointer = ToScreen(n[0], n[1]);
         Input::FeedPointerDown(pointer);
         Input::FeedPointerUp(pointer);
-        waitUntil = Time::realtimeSinceStartup() + 1.5 * Game::FRAME;  // the release lands next frame
+        waitUntil = clock + 1.5 * Game::FRAME;  // the release lands next frame
         return false;
     }
     if (c.verb == "drag") {
         dragFrom = ToScreen(n[0], n[1]);
         dragTo = ToScreen(n[2], n[3]);
         dragSeconds = n[4];
-        dragStart = Time::realtimeSinceStartup();
+        dragStart = clock;
         pointer = dragFrom;
         Input::FeedPointerDown(pointer);
         dragging = true;
@@ -184,7 +183,7 @@ bool ScriptRunner::Execute(const Command& c) {
         pointer = screen;
         Input::FeedPointerDown(pointer);
         Input::FeedPointerUp(pointer);
-        waitUntil = Time::realtimeSinceStartup() + 1.5 * Game::FRAME;
+        waitUntil = clock + 1.5 * Game::FRAME;
         return false;
     }
     if (c.verb == "key") {

@@ -24,6 +24,9 @@ public:
     bool Parse(const std::string& text);
     /// Runs commands until one has to wait; called before each frame.
     void BeforeFrame();
+    /// Moves the script's clock on by the real seconds of a frame. It runs in the background
+    /// too, where game time stands still, so a `wait` there still comes to its end.
+    void Tick(double seconds) { clock += seconds; }
     /// Every command has run, and a last `wait`, `until` or drag has run its course too.
     bool Finished() const { return next >= commands.size() && !dragging && waitUntil < 0 && untilPath.empty(); }
     bool QuitRequested() const { return quit; }
@@ -43,6 +46,7 @@ private:
     Game& game;
     std::vector<Command> commands;
     size_t next = 0;
+    double clock = 0;  ///< Real seconds of frames run so far, the background's among them.
     double waitUntil = -1;
     bool dragging = false;
     Vec2 dragFrom, dragTo;

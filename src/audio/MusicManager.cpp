@@ -1,5 +1,7 @@
 #include "audio/MusicManager.h"
 
+#include <algorithm>
+
 #include "board/Data.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -38,4 +40,17 @@ bool MusicManager::IsPlaying(AudioSource* source) { return source && source->isP
 
 void MusicManager::PlayBackground() {
     if (Data::isMusic == 1 && audioSourceBG && !audioSourceBG->isPlaying()) Play(audioSourceBG, 1);
+}
+
+void MusicManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        for (AudioSource* source : {audioSourceBG, audioSourceSave})
+            if (source && source->isPlaying() && std::find(pausedByBackground.begin(), pausedByBackground.end(), source) == pausedByBackground.end()) {
+                source->Pause();
+                pausedByBackground.push_back(source);
+            }
+        return;
+    }
+    for (AudioSource* source : pausedByBackground) source->UnPause();
+    pausedByBackground.clear();
 }

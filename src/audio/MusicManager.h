@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 
 class AudioSource;
@@ -24,4 +26,10 @@ public:
     /// Starts the background music at full volume when music is on and it is not playing yet;
     /// music already playing goes on undisturbed across scenes.
     void PlayBackground();
+    /// The music pauses while the app is in the background and goes on where it was after.
+    void OnApplicationPause(bool paused) override;
+
+private:
+    /// The sources this pausing froze, to be resumed on return.
+    std::vector<AudioSource*> pausedByBackground;
 };

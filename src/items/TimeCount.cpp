@@ -114,13 +114,13 @@ void TimeCount::PauseTime(bool isPause) {
 void TimeCount::StopTime() {
     if (state == State::Hidden) return;
     CancelInvoke();
-    if (state != State::RunOut) state = State::Stopped;
+    state = State::Stopped;
 }
 
 void TimeCount::AddTime(int seconds) {
     if (!frame || !addTime) {
         Log::Warning("TimeCount: no display for the gained-seconds label; " + std::to_string(seconds) + " s added at once");
-        if (!Data::isGameOver) {
+        if (TakesTime()) {
             countTimeLeft = std::min(countTimeLeft + static_cast<float>(seconds), maxTime);
             ShowTime();
         }
@@ -133,12 +133,18 @@ void TimeCount::AddTime(int seconds) {
     Ref<TimeCount> self(this);
     Ref<GameObject> labelRef(label);
     DOLocalMoveY(label->transform, LABEL_TOP, 0.5f)->SetEase(Ease::OutBounce)->OnComplete([self, labelRef, seconds] {
-        if (self && !Data::isGameOver) {
+        if (self && self->TakesTime()) {
             self->countTimeLeft = std::min(self->countTimeLeft + static_cast<float>(seconds), self->maxTime);
             self->ShowTime();
         }
         if (labelRef) Destroy(labelRef.Get());
     });
+}
+
+bool TimeCount::TakesTime() const {
+    // Run out, the end banner shows and the game is flagged over already, yet the display still
+    // takes the time; once the end has run the clock is stopped and takes none.
+    return !Data::isGameOver || state == State::RunOut;
 }
 
 const char* TimeCount::StateName() const {

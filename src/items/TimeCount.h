@@ -77,6 +77,8 @@ private:
     enum class State { Hidden, Running, Paused, RunOut, Stopped };
     State state = State::Hidden;
 
+    /// Arriving seconds are added: the game is not over, or only the end banner shows.
+    bool TakesTime() const;
     void StartTicks();
     void ShowTime();
     void TimeUp();

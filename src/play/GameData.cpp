@@ -70,15 +70,16 @@ int ReadCounter(const Json::Value& root, const char* key, int most = INT_MAX_32)
     return 0;
 }
 
-float ReadTimeLeft(const Json::Value& root) {
+/// The clock's seconds; nothing when the field is absent or unusable (logged).
+std::optional<float> ReadTimeLeft(const Json::Value& root) {
     const auto it = root.find("countTimeLeft");
-    if (it == root.end()) return 0;
+    if (it == root.end()) return std::nullopt;
     if (it->is_number()) {
         const double v = it->get<double>();
         if (std::isfinite(v) && v >= 0 && v <= MAX_TIME_LEFT) return static_cast<float>(v);
     }
-    Warn("'countTimeLeft' is not a number of seconds from 0 to 86400; read as 0");
-    return 0;
+    Warn("'countTimeLeft' is not a number of seconds from 0 to 86400; ignored");
+    return std::nullopt;
 }
 
 std::optional<CellData> ReadCell(const Json::Value& r, int n, std::string& why) {
@@ -130,7 +131,10 @@ std::optional<GameData> Read(std::string_view text, int boardSide, std::size_t p
     GameData data;
     data.score = ReadCounter(*root, "score", Data::MAX_SCORE);
     data.countStep = ReadCounter(*root, "countStep");
-    data.countTimeLeft = ReadTimeLeft(*root);
+    if (const std::optional<float> left = ReadTimeLeft(*root)) {
+        data.countTimeLeft = *left;
+        data.hasTimeLeft = true;
+    }
 
     const int n = std::max(boardSide, 0);
     std::vector<bool> taken(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), false);

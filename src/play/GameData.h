@@ -49,6 +49,9 @@ struct GameData {
     int countStep = 0;
     /// Seconds left on the clock in the timed mode; 0 in the other modes.
     float countTimeLeft = 0;
+    /// Set on reading: the text held a usable `countTimeLeft` (games saved before the clock
+    /// was kept have none). Not stored.
+    bool hasTimeLeft = false;
     /// Occupied cells, row-major from row 0.
     std::vector<CellData> cells;
     /// Waiting pieces in tray-list order.

@@ -245,9 +245,10 @@ void Manager::LoadGameData() {
             Log::Warning("Saved game: no piece restored; dealing three new pieces");
             SpawBlock(3);
         }
-        if (Data::idTypeGame == 9 && data->countTimeLeft <= 0) {
-            // Games saved before the clock was kept carry 0 s, which would end at the first tick.
-            Log::Warning("Saved game: no time left on the clock; resuming at 120 s");
+        if (Data::idTypeGame == 9 && !data->hasTimeLeft) {
+            // Games saved before the clock was kept have no seconds at all. A saved 0 is a clock
+            // that ran out in its last second: it resumes at 0 and ends at the next tick.
+            Log::Warning("Saved game: no seconds for the clock; resuming at 120 s");
             data->countTimeLeft = TimeCount::MAX_SECONDS;
         }
         StartClock(data->countTimeLeft);
@@ -275,8 +276,16 @@ void Manager::SaveGameData() {
     Utilities::PlayerPrefs::Flush();
 }
 
+void Manager::KeepBest() {
+    // A tutorial level's score is the level's, not the player's.
+    if (!isGameLoaded || Data::countHelp <= 3 || bestScore <= Data::ReadBestScore()) return;
+    Utilities::PlayerPrefs::SetInt(Data::KEY_BEST_SCORE, bestScore);
+    Utilities::PlayerPrefs::Flush();
+}
+
 void Manager::OnApplicationPause(bool paused) {
     if (paused) {
+        KeepBest();
         if (!Data::isGameOver) SaveGameData();
         return;
     }
@@ -656,11 +665,15 @@ void Manager::ResetStart() {
 }
 
 void Manager::ResetButton() {
+    KeepBest();
     Data::isPlayEffect = true;
     Data::isPauseGame = false;
     Data::isGameOver = false;
-    Utilities::PlayerPrefs::DeleteKey(Data::KEY_GAME_DATA);
-    Utilities::PlayerPrefs::Flush();
+    // The tutorial never touches the mode's saved game; a game's Reset throws it away.
+    if (Data::countHelp > 3) {
+        Utilities::PlayerPrefs::DeleteKey(Data::KEY_GAME_DATA);
+        Utilities::PlayerPrefs::Flush();
+    }
     const bool hadCells = Cells::instance && Cells::instance->EatCells();
     ResetGame(!hadCells);
     if (Cells::instance) Cells::instance->ResetUnique();
@@ -674,8 +687,16 @@ void Manager::ResumeButton() {
 }
 
 void Manager::ResetGame(bool isNow) {
+    // Reset in the tutorial starts it over at its first level; a step solved just now must not
+    // load its next level on top.
+    const bool tutorial = Data::countHelp <= 3;
+    if (tutorial) {
+        Data::countHelp = 0;
+        TweenEngine::Kill(this);
+        SetGuilHand(false);
+    }
     ResetBlock();
-    SpawBlock(3);
+    if (!tutorial) SpawBlock(3);
     countStep = 0;
     score = 0;
     isSaveMe = false;
@@ -684,11 +705,16 @@ void Manager::ResetGame(bool isNow) {
     if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
     SoundManager::resetSoundErase();
     Ref<Manager> self(this);
-    auto resume = [self] {
+    auto resume = [self, tutorial] {
         if (!self) return;
         Data::isPlayEffect = false;
         Data::idPopup = 0;
-        self->CheckAbilitiContinue();
+        if (tutorial) {
+            self->ReadFile();
+            self->SetGuilHand(true);
+        } else {
+            self->CheckAbilitiContinue();
+        }
         if (Cells::instance) Cells::instance->ResetEffect();
         StartClock(TimeCount::MAX_SECONDS);
         TweenEngine::DelayedCall(static_cast<float>(Data::MATRIX_N - 1) * 0.1f, [self] {

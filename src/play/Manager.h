@@ -169,6 +169,9 @@ public:
     void LoadScene();
     /// Writes the snapshot of the game under the mode's saved-game key and flushes the store.
     void SaveGameData();
+    /// Stores the best the header shows when it beats the stored one, flushed at once: a game
+    /// left unfinished (Reset, Home, Exit, quitting, the background) keeps its new best.
+    void KeepBest();
     /// Reads the best score and restores the saved game of the mode, or deals a new game;
     /// then the continue check.
     void LoadGameData();

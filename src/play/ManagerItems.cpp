@@ -90,6 +90,8 @@ void Manager::EndWithBanner() {
     // The game is over from here: nothing is saved on leaving, and no continue check (a rocket
     // landing during the banner) can open the revive offer or start a second end.
     Data::isGameOver = true;
+    // The loss is decided now: leaving during the banner must not bring the old save back.
+    StoreBestAndDropSave();
     Ref<Manager> self(this);
     TweenEngine::DelayedCall(ITEM_END_DELAY, [self] {
         if (self) self->GameOverFunction();

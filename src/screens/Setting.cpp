@@ -50,7 +50,10 @@ void Store(const std::string& key, int value) {
 
 /// Saves the game of the play scene unless it is over (there is none in the other scenes).
 void SaveUnfinishedGame() {
-    if (Manager* m = Manager::instance; m && !Data::isGameOver) m->SaveGameData();
+    Manager* m = Manager::instance;
+    if (!m) return;
+    m->KeepBest();
+    if (!Data::isGameOver) m->SaveGameData();
 }
 }  // namespace
 
@@ -136,6 +139,9 @@ void Setting::HomeButton() {
     SoundManager::resetSoundErase();
     TweenEngine::KillAll(false);
     SaveUnfinishedGame();
+    // The tutorial left half done starts over at its first level: the menu offers only the
+    // classic mode until it has been finished.
+    if (Data::countHelp <= 3) Data::countHelp = 0;
     SetActive(false);
     FadeToScene(Manager::instance ? Manager::instance->blackOut : nullptr, SceneNames::MENU);
 }

@@ -17,7 +17,11 @@ std::string PlayerPrefsReport() {
         PlayerPrefs::ReadFiles(folder + "/" + PlayerPrefs::PLAIN_FILE_NAME, folder + "/" + PlayerPrefs::SECURE_FILE_NAME,
                                PlayerPrefs::MakeStoreKey(deviceId.value_or("")));
 
+    // The table's keys are unique, so each entry is appended as it comes: a lookup by key in
+    // the ordered object would make the report quadratic in the number of entries.
     Json::Value entries = Json::Value::object();
+    auto& members = entries.get_ref<Json::Value::object_t&>();
+    members.reserve(content.table.size());
     for (const auto& entry : content.table) {
         const auto& key = entry.first;
         const auto& value = entry.second;  // a plain name: older compilers cannot capture a binding
@@ -36,7 +40,7 @@ std::string PlayerPrefsReport() {
                 }
             },
             value);
-        entries[key] = {{"type", PlayerPrefs::TypeName(value)}, {"value", std::move(json)}};
+        members.Container::emplace_back(key, Json::Value{{"type", PlayerPrefs::TypeName(value)}, {"value", std::move(json)}});
     }
     Json::Value report = Json::Value::object();
     report["deviceId"] = deviceId ? Json::Value(*deviceId) : Json::Value(nullptr);

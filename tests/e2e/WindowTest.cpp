@@ -141,6 +141,67 @@ TEST(EndToEnd, AWindowGoesFromTheStartThroughTheSettingsHomeAndTheMenuToAQuit) {
     for (std::string line; std::getline(err, line);) EXPECT_NE(line.rfind("E ", 0), 0u) << line;
 }
 
+TEST(EndToEnd, AWindowInTheBackgroundStopsTheClockAndTheMusicAndSleeps) {
+    if (!Have("Xvfb") || !Have("xdotool") || !Have("xmessage")) GTEST_SKIP() << "Xvfb, xdotool or xmessage missing";
+    struct Case {
+        const char* name;
+        const char* away;  ///< A shell command that takes the game away; WINDOW is the game's window.
+    };
+    const Case cases[] = {
+        {"minimised", "xdotool windowminimize --sync WINDOW"},
+        {"another window takes the focus",
+         "(xmessage -name other other >/dev/null 2>&1 &) ; sleep 1 ; xdotool search --sync --name '^other$' windowactivate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualDisplay display;
+        if (!display.StartWindowManager()) GTEST_SKIP() << "openbox or wmctrl missing";
+        TempDir dir;
+        std::ofstream script(dir.File("dumps.txt"));
+        script << "until popup tip 8\npress TipClose\n";
+        for (int i = 0; i < 160; ++i) script << "wait 0.25\ndump " << dir.File("state.json") << "\n";
+        script.close();
+        const std::string env = "DISPLAY=" + display.name + " SDL_AUDIODRIVER=dummy ";
+        Child game("ASAN_OPTIONS=detect_leaks=0 " + env + POLYGEM_BINARY + " --mode 9 --seconds 40 --data-dir " +
+                   dir.path() + " --script " + dir.File("dumps.txt") + " 2>" + dir.File("err.txt"));
+        const std::string window = FindGameWindow(env);
+        ASSERT_FALSE(window.empty()) << "no window named Polygem";
+        const std::string state = dir.File("state.json");
+        auto seconds = [&] { return DumpValue(state, "clock.countTimeLeft"); };
+        // Processor seconds the game has used so far.
+        auto cpu = [&] {
+            std::ifstream stat("/proc/" + std::to_string(game.Pid()) + "/stat");
+            std::string field;
+            double ticks = 0;
+            for (int k = 1; k <= 15 && stat >> field; ++k)
+                if (k >= 14) ticks += std::stod(field);
+            return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+        };
+        for (int k = 0; k < 100 && !(seconds().is_number() && seconds() < 119); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(seconds().is_number() && seconds() < 119) << "the clock ticks in play";
+        EXPECT_EQ(DumpValue(state, "music"), "bg");
+
+        std::string away = c.away;
+        if (const size_t at = away.find("WINDOW"); at != std::string::npos) away.replace(at, 6, window);
+        ASSERT_EQ(std::system((env + "sh -c \"" + away + "\"").c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const nlohmann::json left = seconds();
+        const double cpuBefore = cpu();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_EQ(seconds(), left) << "two seconds away cost no time";
+        EXPECT_EQ(DumpValue(state, "music"), nullptr) << "the music pauses";
+        EXPECT_LT(cpu() - cpuBefore, 1.0) << "the loop sleeps while the game is away";
+
+        std::system((env + "xdotool windowactivate " + window).c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2700));
+        EXPECT_LT(seconds(), left) << "back in front, the clock runs again";
+        EXPECT_EQ(DumpValue(state, "music"), "bg");
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(10), 0);
+    }
+}
+
 TEST(EndToEnd, TheBackKeyInTheMenuEndsAHeadlessRunWithSuccess) {
     TempDir dir;
     std::ofstream(dir.File("s.txt")) << "wait 2\nkey Escape\nwait 5\ndump " << dir.File("late.json") << "\n";

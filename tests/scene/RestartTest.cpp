@@ -52,7 +52,7 @@ TEST_F(RestartTest, ResetOnAnEmptyBoardSlidesThePiecesInAfterTheWave) {
     EXPECT_EQ(Data::idPopup, 0);
 }
 
-TEST_F(RestartTest, ResetForgetsAnUnstoredBestAndDeletesTheSavedGame) {
+TEST_F(RestartTest, ResetKeepsTheBestItShowedAndDeletesTheSavedGame) {
     Start(8);
     Manager* m = Manager::instance;
     Utilities::PlayerPrefs::SetInt(Data::KEY_BEST_SCORE, 120);
@@ -65,8 +65,9 @@ TEST_F(RestartTest, ResetForgetsAnUnstoredBestAndDeletesTheSavedGame) {
     m->ResetButton();
     t->Advance(2.5);
     EXPECT_EQ(m->score, 0);
-    EXPECT_EQ(m->bestScore, 120) << "a best reached in an abandoned game is not kept";
-    EXPECT_EQ(GamePlayUI::instance->txtBest->text, "120");
+    EXPECT_EQ(m->bestScore, 500) << "a best reached in an abandoned game is kept";
+    EXPECT_EQ(Utilities::PlayerPrefs::GetInt(Data::KEY_BEST_SCORE, 0), 500);
+    EXPECT_EQ(GamePlayUI::instance->txtBest->text, "500");
     EXPECT_FALSE(Utilities::PlayerPrefs::HasKey(Data::KEY_GAME_DATA));
     EXPECT_FALSE(Cells::instance->IsActiveCell(3, 3)) << "the old game's cells are cleared";
     EXPECT_FALSE(m->isSaveMe);

@@ -2,6 +2,8 @@
 // and expiring, pauses, and the end by time.
 #include "scene/ItemsTestSupport.h"
 
+#include "support/LogCapture.h"
+
 #include "ads/AdNetController.h"
 #include "items/PoolAddTime.h"
 #include "items/TimeAdd.h"
@@ -184,6 +186,52 @@ TEST_F(TimedTest, TheClockStandsStillThroughTheReviveOfferAndTheVideoAndRunsAfte
     EXPECT_EQ(Seconds(), held);
     t->Advance(0.2);
     EXPECT_EQ(Seconds(), held - 1) << "the revive starts it again";
+}
+
+TEST_F(TimedTest, AGameLeftInItsLastSecondResumesAtZeroAndEndsByTimeAtTheNextTick) {
+    clock().SetActive(true, 1);
+    t->Advance(TimeCount::FIRST_TICK + 0.1);
+    ASSERT_EQ(Seconds(), 0);
+    ASSERT_FALSE(manager().spriteEnd->gameObject().activeSelf()) << "the ending tick is a second away";
+    t->game().SetPaused(true);  // the player leaves now
+    const std::string saved = Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or("");
+    ASSERT_FALSE(saved.empty());
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
+    Open(9, saved);
+    EXPECT_EQ(Seconds(), 0);
+    EXPECT_EQ(clock().txtTime->text, "0");
+    EXPECT_FALSE(log.Contains(Log::Level::Warning, "resuming at 120 s"));
+    t->Advance(TimeCount::FIRST_TICK - 0.6 - 0.1);
+    EXPECT_FALSE(manager().spriteEnd->gameObject().activeSelf());
+    t->Advance(0.2);
+    EXPECT_TRUE(manager().spriteEnd->gameObject().activeSelf()) << "time's up at the first tick";
+    EXPECT_EQ(manager().spriteEnd->sprite, MyResources::instance->endsName[1]);
+}
+
+TEST_F(TimedTest, OnlyASavedGameWithoutTheClocksSecondsResumesAt120) {
+    LogCapture log(LogCapture::Keep::WarningsAndErrors);
+    Open(9, R"({"score": 40, "cells": [{"i": 0, "j": 0, "idSprite": 1, "status": 1}],
+                "blocks": [{"id": 0, "idPosInBot": 0, "idTypeJewel": 2}]})");
+    EXPECT_EQ(Seconds(), 120);
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "resuming at 120 s"));
+}
+
+TEST_F(TimedTest, ABonusArrivingDuringTheTimeUpBannerShowsOnTheClockAndTheEndGoesAhead) {
+    Row(3, {0});
+    Ref<TimeAdd> bonus(BonusAt(3, 5, 7));
+    PlaceSingle(3, 0);
+    clock().SetActive(true, 0);  // out of time as the row clears: time's up at the first tick
+    // The bonus flies while the clock runs out; the banner comes at the tick after 0.
+    for (int frame = 0; frame < 6 * 60 && clock().txtTime->text != "7"; ++frame) t->Advance(1.0 / 60);
+    const bool bannerBefore = manager().spriteEnd->gameObject().activeSelf() && Data::idPopup != 2;
+    ASSERT_TRUE(bannerBefore) << "the label rose during the banner";
+    EXPECT_EQ(Seconds(), 7);
+    EXPECT_EQ(clock().txtTime->text, "7") << "the gained seconds are shown";
+    Forget();
+    t->Advance(Manager::ITEM_END_DELAY + 3.0);
+    EXPECT_EQ(Heard("over"), 1) << "the end went ahead";
+    EXPECT_EQ(Data::idPopup, 2);
+    EXPECT_EQ(Seconds(), 7);
 }
 
 }  // namespace

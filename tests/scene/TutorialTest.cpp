@@ -364,4 +364,43 @@ TEST_F(TutorialTest, TheHandIsDrawnOverTheTrayAndItsOrnamentsInEveryStep) {
     }
 }
 
+TEST_F(TutorialTest, ResetAndHomeInTheMiddleStartTheTutorialOverAtItsFirstLevel) {
+    struct Case {
+        const char* name;
+        const char* button;  ///< in the settings pop-up
+    };
+    for (const Case c : {Case{"Reset", "ReSetButton"}, Case{"Home", "HomeButton"}}) {
+        SCOPED_TRACE(c.name);
+        Start(0);
+        const std::set<Cell2> firstBoard = Occupied();
+        const int firstPiece = Waiting().at(0)->id;
+        FollowTheHand();
+        t->Advance(1.5);
+        ASSERT_EQ(Data::countHelp, 1) << "the first level solved";
+        const std::string saved = R"({"score": 7, "cells": [], "blocks": []})";
+        Utilities::PlayerPrefs::SetString(Data::KEY_GAME_DATA, saved);  // a saved game of the mode
+        ASSERT_TRUE(t->Press("ButtonSetting"));
+        ASSERT_TRUE(t->Press(c.button));
+        t->Advance(2.5);
+        if (std::string(c.name) == "Home") {
+            ASSERT_EQ(SceneManager::ActiveSceneName(), SceneNames::MENU);
+            EXPECT_EQ(StateDump::At("menu.modes"), nlohmann::ordered_json::array({8})) << "the tutorial is not over";
+            ASSERT_TRUE(t->Press("button88")) << "the classic mode";
+            t->Advance(2.4 + Manager::LoadDelay(8) + 0.6);
+            ASSERT_EQ(SceneManager::ActiveSceneName(), SceneNames::GAME_PLAY);
+        }
+        ASSERT_NE(Manager::instance, nullptr);
+        EXPECT_EQ(Data::countHelp, 0);
+        EXPECT_EQ(Occupied(), firstBoard) << "the first level's board";
+        const std::vector<Block*> pieces = Waiting();
+        ASSERT_EQ(pieces.size(), 1u) << "the level's own piece, no random deal";
+        EXPECT_EQ(pieces[0]->id, firstPiece);
+        EXPECT_TRUE(HandVisible());
+        FollowTheHand();
+        t->Advance(1.5);
+        EXPECT_EQ(Data::countHelp, 1) << "the hand's move solves it again";
+        EXPECT_EQ(Utilities::PlayerPrefs::GetString(Data::KEY_GAME_DATA).value_or(""), saved) << "left untouched";
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/core/Callback.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InstanceList.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -816,6 +817,42 @@ TEST(InputTest, FingerPhasesFollowTheFirstFingerOnly) {
     EXPECT_EQ(phases, expected);
     EXPECT_EQ(Input::touchCount(), 0);
     Input::Reset();
+}
+
+TEST_F(CoreTest, AnInstanceListThatIsNeverReadHoldsABoundedMultipleOfItsLiveItems) {
+    // Waves of drawables made and destroyed with no draw pass to read their list, as every burst
+    // of a headless run makes them.
+    struct Drawn final : Renderer {
+        void Draw(DrawContext&, const DrawItem&) override {}
+    };
+    const size_t before = Renderer::All().size();
+    constexpr size_t WAVE = 40;
+    size_t most = 0;
+    std::vector<Ref<GameObject>> alive;
+    for (int wave = 0; wave < 500; ++wave) {
+        for (size_t k = 0; k < WAVE; ++k) {
+            GameObject* o = GameObject::Create("burst");
+            o->AddComponent<Drawn>();
+            alive.emplace_back(o);
+        }
+        most = std::max(most, InstanceList<Renderer>::Held());
+        for (const Ref<GameObject>& o : alive) Destroy(o.Get());
+        alive.clear();
+        Frame();
+        while (World::Get().RetiredCount() > 0) Frame();
+    }
+    EXPECT_LE(most, 2 * (before + WAVE) + InstanceList<Renderer>::CLOSE_AFTER + 1) << "20 000 made, 40 at a time";
+    EXPECT_EQ(Renderer::All().size(), before) << "and none left";
+    // The list still works after its gaps were closed by additions: creation order and removal.
+    std::vector<Drawn*> made;
+    for (int k = 0; k < 3; ++k) made.push_back(GameObject::Create("kept")->AddComponent<Drawn>());
+    Destroy(&made[1]->gameObject());
+    Frame();
+    while (World::Get().RetiredCount() > 0) Frame();
+    const std::vector<Renderer*>& all = Renderer::All();
+    ASSERT_EQ(all.size(), before + 2);
+    EXPECT_EQ(all[before], made[0]);
+    EXPECT_EQ(all[before + 1], made[2]);
 }
 
 }  // namespace

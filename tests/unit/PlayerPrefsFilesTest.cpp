@@ -266,4 +266,25 @@ TEST_F(PlayerPrefsTest, InspectionReportsTheFilesAndChangesNothing) {
         "d": {"type": "System.Double", "value": 2.5}, "s": {"type": "System.String", "value": "a;b"}})"));
 }
 
+TEST(PlayerPrefsReportTest, AReportOfManyEntriesListsEachKeyOnceInFileOrderWithTheValueTheGameReads) {
+    IoTempFolder many;
+    std::string text;
+    const int count = 3000;
+    for (int k = 0; k < count; ++k) text += (k ? " ; k" : "k") + std::to_string(k) + " : " + std::to_string(k) + " : System.Int32";
+    text += " ; k7 : 99 : System.Int32";  // a key written twice: one entry, the value the store keeps
+    many.Write("PlayerPrefs.txt", text);
+    const std::optional<Json::Value> report = Json::Parse(PlayerPrefsReport());
+    ASSERT_TRUE(report);
+    const Json::Value& entries = (*report)["entries"];
+    ASSERT_EQ(entries.size(), static_cast<size_t>(count));
+    int k = 0;
+    for (const auto& [key, entry] : entries.items()) {
+        ASSERT_EQ(key, "k" + std::to_string(k)) << "file order";
+        ++k;
+    }
+    PlayerPrefs::ResetForTests();
+    EXPECT_EQ(entries["k7"]["value"], PlayerPrefs::GetInt("k7"));
+    EXPECT_EQ(entries["k2999"], ParseOrNull(R"({"type": "System.Int32", "value": 2999})"));
+}
+
 }  // namespace

@@ -9,12 +9,16 @@
 /// Every live object of a kind, in creation order: a class registers in its constructor and
 /// leaves in its destructor, so passes over all drawables or colliders need no scene walk.
 /// Each item keeps its index in a field of its own (`slot`), so leaving costs no search: the
-/// entry is cleared and the list closes its gaps, in one pass, the next time it is read.
+/// entry is cleared and the list closes its gaps, in one pass, the next time it is read (or when
+/// an item joins a list that is mostly gaps).
 template <class T>
 class InstanceList {
 public:
     static void Add(T* item, std::size_t& slot) {
         State& s = S();
+        // Gaps also close here once they are most of the list, so a list that is never read (a
+        // headless run draws nothing) holds a bounded multiple of its live items.
+        if (s.gaps > CLOSE_AFTER && s.gaps * 2 > s.items.size()) Close(s);
         slot = s.items.size();
         s.items.push_back(item);
         s.slots.push_back(&slot);
@@ -44,6 +48,11 @@ public:
         if (s.gaps > 0) Close(s);
         return s.items;
     }
+
+    /// Entries held, live ones and gaps: at most about twice the live items plus CLOSE_AFTER.
+    static std::size_t Held() { return S().items.size(); }
+    /// Gaps a list may hold before an Add closes them.
+    static constexpr std::size_t CLOSE_AFTER = 256;
 
 private:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);

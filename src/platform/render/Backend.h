@@ -27,6 +27,9 @@ public:
     virtual bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
     /// Waits out the rest of the frame for the target frame rate (window backends without vsync).
     virtual void WaitForNextFrame(double frameStartSeconds) = 0;
+    /// Idles while the app is in the background: returns when the OS has something to say, or
+    /// after `seconds` at most. Headless and the browser return at once.
+    virtual void WaitInBackground(double /*seconds*/) {}
     /// Seconds of a monotonic real clock (the frame loop's only clock).
     virtual double Now() const = 0;
     /// Calls `step` once a frame until it returns false. A browser calls it from its animation

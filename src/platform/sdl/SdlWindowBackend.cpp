@@ -222,9 +222,16 @@ BackendEvents SdlWindowBackend::PumpEvents() {
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) { minimized = true; setPaused(true); }
+                // An iconified X11 window may say only that it was unmapped (hidden).
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    minimized = true;
+                    setPaused(true);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) { minimized = false; setPaused(false); }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    minimized = false;
+                    setPaused(false);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !minimized) setPaused(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -294,6 +301,10 @@ void SdlWindowBackend::WaitForNextFrame(double frameStart) {
     nextFrameAt = nextFrameAt > 0 && frameStart - nextFrameAt < period ? nextFrameAt + period : frameStart + period;
     const double remaining = nextFrameAt - Now();
     if (remaining > 0.0005) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+}
+
+void SdlWindowBackend::WaitInBackground(double seconds) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
 }
 
 double SdlWindowBackend::Now() const {

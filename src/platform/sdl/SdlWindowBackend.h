@@ -25,6 +25,8 @@ public:
     void PresentFrame() override;
     bool Capture(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     void WaitForNextFrame(double frameStartSeconds) override;
+    /// Sleeps in SDL_WaitEventTimeout, so a window in the background wakes for its events only.
+    void WaitInBackground(double seconds) override;
     double Now() const override;
 
 protected:

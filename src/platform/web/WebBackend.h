@@ -15,6 +15,8 @@ public:
     ~WebBackend() override;
 
     void WaitForNextFrame(double) override {}
+    /// The browser runs no frames for a hidden page; a frame must never block it.
+    void WaitInBackground(double) override {}
     void RunLoop(const std::function<bool()>& step) override;
 
 protected:

@@ -22,10 +22,10 @@ file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
 # Every library by its full path: emscripten's ports are frozen and a -l name would ask for one.
 add_library(polygem_web_libs INTERFACE)
 target_include_directories(polygem_web_libs SYSTEM INTERFACE
-  ${P}/include/SDL2 ${P}/include ${P}/include/imgui ${P}/include/imgui/backends ${CMAKE_BINARY_DIR}/include)
+  ${P}/include/SDL2 ${P}/include ${CMAKE_BINARY_DIR}/include)
 target_link_libraries(polygem_web_libs INTERFACE
   ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2_image.a
-  ${P}/lib/libimgui.a ${P}/lib/libSDL2.a ${P}/lib/libhogweed.a ${P}/lib/libnettle.a)
+  ${P}/lib/libSDL2.a ${P}/lib/libhogweed.a ${P}/lib/libnettle.a)
 # -fexceptions: the catches that keep bad outside data from stopping the game (Json::ReadRecord,
 # a reply handler that throws in Http::Common::Deliver) work as on the desktop.
 # -Oz -flto: the smallest program to download (the game's work in a frame stays well under a

@@ -44,9 +44,9 @@ function stubBrowser() {
 
 const recorded = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.polygemTest)));
 
-/// The first piece of the tray, dragged by a finger to the board's middle row band `up` world
-/// units above its middle; returns the cells taken.
-async function place(page, client, up) {
+/// The first piece of the tray, dragged by a finger to `right` and `up` world units from the
+/// board's middle; returns the cells taken.
+async function place(page, client, up, right = 0) {
   let piece = null;
   for (let tries = 0; tries < 60 && !piece; tries++) {
     const st = await state(page);
@@ -59,7 +59,7 @@ async function place(page, client, up) {
   const before = occupied((await state(page)).board);
   const frame = await page.evaluate(() => polygem.locate('frame'));
   const from = await page.evaluate((p) => polygem.worldToCanvas(p[0], p[1]), piece.position);
-  const to = await page.evaluate((x, y) => polygem.worldToCanvas(x, y), frame.world[0], frame.world[1] + up - PICK_OFFSET);
+  const to = await page.evaluate((x, y) => polygem.worldToCanvas(x, y), frame.world[0] + right, frame.world[1] + up - PICK_OFFSET);
   await touchDrag(page, client, from, to, () => sleep(200));
   await sleep(400);
   const taken = occupied((await state(page)).board) - before;
@@ -191,18 +191,22 @@ async function appChecks({ site, assets, chromium, shots, scoresUrl, scoresKey, 
     await sleep(700);
     const wide = decodePng(Buffer.from(await page.screenshot({ type: 'png', path: shot('web-app-wide.png') || undefined })));
     const box = await (await page.$('#canvas')).boundingBox();
-    const side = regionStats(wide, [0, 0, box.x / 1280 - 0.01, 1]);
-    const dark = (() => {
-      let n = 0, all = 0;
-      for (let y = 0; y < wide.height; y += 4) for (let x = 0; x < box.x - 10; x += 4) {
+    // The mean colour of a band of columns, over the upper half (the board and the tray are lower).
+    const mean = (x0, x1) => {
+      const sum = [0, 0, 0];
+      let n = 0;
+      for (let y = 0; y < wide.height / 2; y += 2) for (let x = Math.round(x0); x < Math.round(x1); x++) {
         const o = (y * wide.width + x) * 4;
-        all++;
-        if (wide.rgba[o] + wide.rgba[o + 1] + wide.rgba[o + 2] < 24) n++;
+        for (let c = 0; c < 3; c++) sum[c] += wide.rgba[o + c];
+        n++;
       }
-      return n / all;
-    })();
-    if (side.colours < 20 || dark > 0.2) fail('beside the canvas: ' + side.colours + ' colours, ' + Math.round(dark * 100) + ' % black');
-    report.wideSide = { colours: side.colours };
+      return sum.map((v) => v / n);
+    };
+    const outside = mean(box.x - 40, box.x - 4), inside = mean(box.x + 4, box.x + 40);
+    const step = Math.max(...outside.map((v, c) => Math.abs(v - inside[c])));
+    if (outside.every((v) => v < 8) || step > 14)
+      fail('beside the canvas the page is ' + outside.map(Math.round) + ', inside its edge ' + inside.map(Math.round));
+    report.wideSide = { outside: outside.map(Math.round), inside: inside.map(Math.round) };
     await page.setViewport(VIEWPORT);
     await sleep(500);
 
@@ -217,7 +221,7 @@ async function appChecks({ site, assets, chromium, shots, scoresUrl, scoresKey, 
     await waitForPlay(page, 2.5);
     client = await page.createCDPSession();
     await page.screenshot({ path: shot('web-app-offline.png') || undefined });
-    await place(page, client, 1.675);
+    await place(page, client, 0, 1);  // beside the two pieces placed before
     await openSettings(page, client);
     await touchTap(page, client, 'RankButton');
     await waitForState(page, 'the no-connection notice', () => polygem.state().leaderboard.notice, 30000);

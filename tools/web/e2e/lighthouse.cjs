@@ -2,9 +2,9 @@
 // Debian's Chromium, and the page's own long tasks under the same slowdown: every main-thread
 // task over 50 ms after the game's first frame is named.
 //
-// usage: node lighthouse.cjs SITE_FOLDER [--chromium PATH] [--json FILE] [--check]
+// usage: node lighthouse.cjs SITE_FOLDER [--chromium PATH] [--json FILE] [--report FILE] [--check]
 // Prints the four category scores, the key timings and the long tasks; --json writes them to
-// FILE; --check exits 1 when a score or the long tasks miss the goals (GOALS below).
+// FILE and --report Lighthouse's own JSON report; --check exits 1 when a score or the long tasks miss the goals (GOALS below).
 'use strict';
 const fs = require('fs');
 const net = require('net');
@@ -50,6 +50,7 @@ async function audit(url) {
       onlyCategories: ['performance', 'accessibility', 'best-practices', 'seo'],
     });
     const lhr = result.lhr;
+    if (option('--report', null)) fs.writeFileSync(option('--report', null), result.report);
     const scores = {};
     for (const [id, c] of Object.entries(lhr.categories)) scores[id] = c.score;
     const ms = (id) => (lhr.audits[id] && lhr.audits[id].numericValue !== undefined ? Math.round(lhr.audits[id].numericValue) : null);
@@ -65,6 +66,10 @@ async function audit(url) {
       if (ids.length) missed[id] = ids;
     }
     if (lhr.runtimeError) fail('Lighthouse: ' + lhr.runtimeError.message);
+    // The element Lighthouse took for the largest paint.
+    const lcp = lhr.audits['largest-contentful-paint-element'];
+    const node = lcp && lcp.details && JSON.stringify(lcp.details).match(/"snippet":"((?:[^"\\]|\\.)*)"/);
+    timings.largestContentfulPaintElement = node ? node[1] : null;
     return { scores, timings, missed };
   } finally {
     await browser.close();

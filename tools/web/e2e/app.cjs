@@ -179,30 +179,36 @@ async function appChecks({ site, assets, chromium, shots, scoresUrl, scoresKey, 
 
     // The browser's back (an installed app's back key) is the game's: it opens the settings on
     // the board and closes them again.
-    await page.evaluate(() => history.back());
-    await waitForState(page, 'the back key opening the settings', () => polygem.state().popup === 'settings');
+    const back = async (what, test) => {
+      const before = await page.evaluate(() => { window.polygemSameDocument = true; return history.length; });
+      await page.evaluate(() => history.back());
+      await waitForState(page, what, test);
+      const after = await page.evaluate(() => ({ same: window.polygemSameDocument === true, length: history.length, scene: polygem.state().scene }));
+      if (!after.same || after.scene !== 'GamePlay') fail(what + ' left the game: ' + JSON.stringify({ before, after }));
+    };
+    await back('the back key opening the settings', () => polygem.state().popup === 'settings');
     await sleep(600);
-    await page.evaluate(() => history.back());
-    await waitForState(page, 'the back key closing the settings', () => polygem.state().popup === 'none');
+    await back('the back key closing the settings', () => polygem.state().popup === 'none');
+    await sleep(600);
     report.backKey = 'settings';
 
     // A wide window: the page around the canvas continues the game's backdrop.
-    await page.setViewport({ width: 1280, height: 720, isMobile: false, hasTouch: true, deviceScaleFactor: 1 });
+    await page.setViewport({ ...VIEWPORT, width: 1280, height: 720 });  // (a change of isMobile would reload)
     await sleep(700);
     const wide = decodePng(Buffer.from(await page.screenshot({ type: 'png', path: shot('web-app-wide.png') || undefined })));
     const box = await (await page.$('#canvas')).boundingBox();
-    // The mean colour of a band of columns, over the upper half (the board and the tray are lower).
+    // The mean colour of a band of columns over the top rows, left of the header's crown.
     const mean = (x0, x1) => {
       const sum = [0, 0, 0];
       let n = 0;
-      for (let y = 0; y < wide.height / 2; y += 2) for (let x = Math.round(x0); x < Math.round(x1); x++) {
+      for (let y = 0; y < wide.height * 0.15; y++) for (let x = Math.round(x0); x < Math.round(x1); x++) {
         const o = (y * wide.width + x) * 4;
         for (let c = 0; c < 3; c++) sum[c] += wide.rgba[o + c];
         n++;
       }
       return sum.map((v) => v / n);
     };
-    const outside = mean(box.x - 40, box.x - 4), inside = mean(box.x + 4, box.x + 40);
+    const outside = mean(box.x - 18, box.x - 2), inside = mean(box.x + 2, box.x + 18);
     const step = Math.max(...outside.map((v, c) => Math.abs(v - inside[c])));
     if (outside.every((v) => v < 8) || step > 14)
       fail('beside the canvas the page is ' + outside.map(Math.round) + ', inside its edge ' + inside.map(Math.round));

@@ -2,9 +2,12 @@
 // Debian's Chromium, and the page's own long tasks under the same slowdown: every main-thread
 // task over 50 ms after the game's first frame is named.
 //
-// usage: node lighthouse.cjs SITE_FOLDER [--chromium PATH] [--json FILE] [--report FILE] [--check]
+// usage: node lighthouse.cjs SITE_FOLDER [--chromium PATH] [--json FILE] [--report FILE]
+//        [--check | --check-categories]
 // Prints the four category scores, the key timings and the long tasks; --json writes them to
-// FILE and --report Lighthouse's own JSON report; --check exits 1 when a score or the long tasks miss the goals (GOALS below).
+// FILE and --report Lighthouse's own JSON report. --check exits 1 when a score or the long tasks
+// miss the goals (GOALS below); --check-categories checks only the scores that do not hang on
+// the machine's speed (accessibility, best practices, SEO), as the web test does.
 'use strict';
 const fs = require('fs');
 const net = require('net');
@@ -123,11 +126,12 @@ async function main() {
     console.log('lighthouse: ' + JSON.stringify(figures));
     const json = option('--json', null);
     if (json) fs.writeFileSync(json, JSON.stringify(figures, null, 2) + '\n');
-    if (args.includes('--check')) {
+    const all = args.includes('--check');
+    if (all || args.includes('--check-categories')) {
       const misses = [];
-      for (const id of ['performance', 'accessibility', 'best-practices', 'seo'])
+      for (const id of (all ? ['performance'] : []).concat(['accessibility', 'best-practices', 'seo']))
         if (!(figures.scores[id] >= GOALS[id])) misses.push(id + ' ' + figures.scores[id] + ' < ' + GOALS[id] + ' (' + (figures.missed[id] || []).join(', ') + ')');
-      if (figures.longTasks.after.length > GOALS.longTasksAfterFirstFrame)
+      if (all && figures.longTasks.after.length > GOALS.longTasksAfterFirstFrame)
         misses.push('tasks over 50 ms after the first frame: ' + JSON.stringify(figures.longTasks.after));
       if (misses.length) fail('Lighthouse goals missed: ' + misses.join('; '));
     }

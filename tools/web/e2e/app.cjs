@@ -254,6 +254,53 @@ async function appChecks({ site, assets, chromium, shots, scoresUrl, scoresKey, 
     if (now.build !== second || !now.script) fail('the start after the update ran ' + JSON.stringify(now) + ', not ' + second);
     await waitForPlay(page, 2.5);
     report.update = { from: build, to: second };
+
+    // A data folder an earlier page kept in emscripten's own IndexedDB layout (a database named
+    // after the folder, a record {mode, contents} per file) is taken over by a first start: the
+    // same files in a fresh browser's old-style database bring the same game back.
+    const saved = await state(page);
+    const files = await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('polygem-data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const out = [];
+        const cursor = open.result.transaction(['files']).objectStore('files').openCursor();
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return resolve(out);
+          out.push({ path: c.key, bytes: Array.from(c.value) });
+          c.continue();
+        };
+      };
+    }));
+    if (!files.some((f) => f.path.startsWith('/libsdl/'))) fail('the page keeps no files: ' + JSON.stringify(files.map((f) => f.path)));
+    await browser.close();
+    const earlierProfile = newProfile();
+    try {
+      browser = await launch(chromium, earlierProfile);
+      page = await browser.newPage();
+      await page.setViewport(VIEWPORT);
+      await page.goto(url + 'manifest.webmanifest');  // the origin, before the page's first start
+      await page.evaluate((list) => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/libsdl', 21);
+        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const t = open.result.transaction(['FILE_DATA'], 'readwrite');
+          for (const f of list) t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(f.bytes) }, f.path);
+          t.oncomplete = () => { open.result.close(); resolve(); };
+          t.onerror = () => reject(t.error);
+        };
+      }), files);
+      await load(page, url);
+      await waitForPlay(page, 2.5);
+      const taken = await state(page);
+      if (taken.bestScore !== saved.bestScore || occupied(taken.board) !== occupied(saved.board))
+        fail('the earlier folder gave best ' + taken.bestScore + ' and ' + occupied(taken.board) + ' cells, not ' + saved.bestScore + ' and ' + occupied(saved.board));
+      report.earlierFolder = { files: files.length, bestScore: taken.bestScore };
+    } finally {
+      fs.rmSync(earlierProfile, { recursive: true, force: true });
+    }
     return report;
   } finally {
     if (browser) await browser.close();

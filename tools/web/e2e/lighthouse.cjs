@@ -69,10 +69,6 @@ async function audit(url) {
       if (ids.length) missed[id] = ids;
     }
     if (lhr.runtimeError) fail('Lighthouse: ' + lhr.runtimeError.message);
-    // The element Lighthouse took for the largest paint.
-    const lcp = lhr.audits['largest-contentful-paint-element'];
-    const node = lcp && lcp.details && JSON.stringify(lcp.details).match(/"snippet":"((?:[^"\\]|\\.)*)"/);
-    timings.largestContentfulPaintElement = node ? node[1] : null;
     return { scores, timings, missed };
   } finally {
     await browser.close();

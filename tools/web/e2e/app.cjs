@@ -275,6 +275,7 @@ async function appChecks({ site, assets, chromium, shots, scoresUrl, scoresKey, 
     }));
     if (!files.some((f) => f.path.startsWith('/libsdl/'))) fail('the page keeps no files: ' + JSON.stringify(files.map((f) => f.path)));
     await browser.close();
+    browser = null;
     const earlierProfile = newProfile();
     try {
       browser = await launch(chromium, earlierProfile);
@@ -299,14 +300,17 @@ async function appChecks({ site, assets, chromium, shots, scoresUrl, scoresKey, 
         fail('the earlier folder gave best ' + taken.bestScore + ' and ' + occupied(taken.board) + ' cells, not ' + saved.bestScore + ' and ' + occupied(saved.board));
       report.earlierFolder = { files: files.length, bestScore: taken.bestScore };
     } finally {
-      fs.rmSync(earlierProfile, { recursive: true, force: true });
+      // The browser first: it writes into its profile until it is gone.
+      if (browser) await browser.close();
+      browser = null;
+      fs.rmSync(earlierProfile, { recursive: true, force: true, maxRetries: 5 });
     }
     return report;
   } finally {
     if (browser) await browser.close();
     if (server) server.kill();
     fs.rmSync(folder, { recursive: true, force: true });
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 POLYGEM_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libcurl4-openssl-dev nettle-dev libimgui-dev libstb-dev fonts-dejavu-core
+  nlohmann-json3-dev libcurl4-openssl-dev nettle-dev libstb-dev fonts-dejavu-core
   libvorbis-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool x11-utils imagemagick sox openbox wmctrl time

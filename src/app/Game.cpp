@@ -36,6 +36,7 @@
 #include "platform/share/ScreenCapture.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
+#include "platform/web/WebShareSheet.h"
 #endif
 #include "platform/time/TweenEngine.h"
 #include "scenes/Scenes.h"
@@ -106,7 +107,11 @@ Game::Game(Options options) : opts(std::move(options)), createdAt(SteadySeconds(
     if (opts.headless)
         NativeShare::Set(std::make_unique<RecordingShareSheet>());
     else
+#ifdef __EMSCRIPTEN__
+        NativeShare::Set(std::make_unique<WebShareSheet>());
+#else
         NativeShare::Set(std::make_unique<DesktopShareSheet>());
+#endif
 
     StateDump::Register("scene", [] { return nlohmann::ordered_json(SceneManager::ActiveSceneName()); });
     StateDump::Register("time", [] { return nlohmann::ordered_json(Time::time()); });

@@ -4,6 +4,7 @@
 #include "audio/Sound.h"
 #include "board/Data.h"
 #include "platform/core/BoundedLog.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -27,11 +28,19 @@ void SoundManager::PlaySound(const std::string& name, float volume) {
     played.Push({name, volume, Time::realtimeSinceStartup()});
 }
 
-void SoundManager::PlayMove() { PlaySound("place0", 1); }
+void SoundManager::Buzz(int milliseconds) {
+    if (Data::isSound == 1) Haptics::Vibrate(milliseconds);
+}
+
+void SoundManager::PlayMove() {
+    PlaySound("place0", 1);
+    Buzz(Haptics::TAP_MS);
+}
 
 void SoundManager::PlayErase() {
     const std::string& name = arrSoundErase[static_cast<size_t>(indexSoundErase)];
     PlaySound(name, 0.6f);
+    Buzz(Haptics::STRONG_MS);
     Log::Info("hhh PlayErase nameSound " + name);
     indexSoundErase += 1;
     if (indexSoundErase >= static_cast<int>(arrSoundErase.size())) indexSoundErase = 0;

@@ -16,9 +16,11 @@ public:
 
     /// Plays the clip `name` once at `volume` (0..1) when sound effects are on.
     static void PlaySound(const std::string& name, float volume);
-    /// A placed piece: "place0" at full volume.
+    /// A buzz of the device, felt with the sound: none while sound effects are off.
+    static void Buzz(int milliseconds);
+    /// A placed piece: "place0" at full volume, and a light buzz.
     static void PlayMove();
-    /// The next clear sound of the sequence at 0.6, then advances the sequence.
+    /// The next clear sound of the sequence at 0.6 and a strong buzz, then advances the sequence.
     static void PlayErase();
     /// The next PlayErase plays "JewelExplose1".
     static void resetSoundErase();

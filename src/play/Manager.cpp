@@ -22,6 +22,7 @@
 #include "items/TimeAdd.h"
 #include "items/TimeCount.h"
 #include "platform/core/Application.h"
+#include "platform/core/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -581,6 +582,7 @@ void Manager::GameOverFunction() {
     SoundManager::resetSoundErase();
     if (TimeCount::instance) TimeCount::instance->StopTime();
     SoundManager::PlaySound("over", 0.6f);
+    SoundManager::Buzz(Haptics::STRONG_MS);
     Data::isPauseGame = true;
     Data::isGameOver = true;
     if (GameOver::instance) GameOver::instance->ResetScore();

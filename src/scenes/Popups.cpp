@@ -2,8 +2,10 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/Data.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/UI.h"
@@ -86,12 +88,13 @@ void BuildSetting(GameObject* canvas, bool inPlay) {
                          [setting] { setting->ReSetButton(); });
     }
     // The round buttons along the bottom of the panel.
-    Layout::IconRow(frame, "button_round", TOP, y - 136, 110, 96,
-                    {{"RankButton", "icon_rank", [setting] { setting->RankButton(); }},
-                     {"RateButton", "star", [setting] { setting->RateButton(); }},
-                     {"ShareButton", "icon_share", [setting] { setting->ShareButton(); }},
-                     {"Policy", "icon_policy", [setting] { setting->Policy(); }},
-                     {"ExitButton", "icon_exit", [setting] { setting->ExitButton(); }}});
+    // Exit only where the app can end itself (a web page cannot: the player goes back or closes it).
+    std::vector<Layout::IconButton> icons{{"RankButton", "icon_rank", [setting] { setting->RankButton(); }},
+                                          {"RateButton", "star", [setting] { setting->RateButton(); }},
+                                          {"ShareButton", "icon_share", [setting] { setting->ShareButton(); }},
+                                          {"Policy", "icon_policy", [setting] { setting->Policy(); }}};
+    if (Application::CanQuit()) icons.push_back({"ExitButton", "icon_exit", [setting] { setting->ExitButton(); }});
+    Layout::IconRow(frame, "button_round", TOP, y - 136, 110, 96, icons);
 }
 
 void BuildTip(GameObject* canvas) {

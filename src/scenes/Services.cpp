@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/io/Paths.h"
@@ -56,6 +57,7 @@ void RegisterDump() {
             out.push_back({{"name", p.name}, {"volume", p.volume}, {"time", p.time}});
         return out;
     });
+    StateDump::Register("vibrations", [] { return nlohmann::ordered_json(Haptics::TakeVibrations()); });
     StateDump::Register("music", [] {
         MusicManager* m = MusicManager::instance;
         if (m && m->audioSourceSave && m->audioSourceSave->isPlaying()) return nlohmann::ordered_json("saveme");

@@ -11,6 +11,7 @@
 #include "items/CellShadown.h"
 #include "items/PoolsCellShadown.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -185,6 +186,20 @@ TEST_F(PlayTest, PiecesThatFitNowhereAreGreyedAndAnOnlyMoveIsHinted) {
     EXPECT_FALSE(bar->isVisible) << "a bar of three fits nowhere";
     ASSERT_EQ(cells->listUnique.size(), 1u) << "the only move is hinted";
     EXPECT_FALSE(Data::isGameOver);
+}
+
+TEST_F(PlayTest, APlacementBuzzesLightlyWhileTheSoundIsOnAndNeverWhileItIsOff) {
+    for (const int sound : {1, 0}) {
+        SCOPED_TRACE(sound);
+        t.reset();
+        Start(10);
+        Data::isSound = sound;
+        Haptics::TakeVibrations();
+        t->DragPiece(*Waiting()[0], 0, 0);
+        EXPECT_EQ(Waiting().size(), 2u) << "placed";
+        EXPECT_EQ(Haptics::TakeVibrations(), sound ? std::vector<int>{Haptics::TAP_MS} : std::vector<int>{});
+    }
+    Data::isSound = 1;
 }
 
 TEST_F(PlayTest, PlacingTheThirdPieceDealsThreeNewOnes) {

@@ -1,12 +1,17 @@
-// Click bounce and stepped skeletons in the running game (headless, manual clock).
+// Click bounce, stepped skeletons and the frame-rate window in the running game (headless, manual
+// clock).
 #include <gtest/gtest.h>
 
 #include "board/Data.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/anim/SkeletonData.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawPass.h"
 #include "presentation/ButtonClickEffect.h"
 #include "presentation/CustomSkeleton.h"
+#include "presentation/HUDFPS.h"
+#include "support/DrawRecorder.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -15,6 +20,44 @@ int Count(const std::vector<RecordedPlay>& plays, const std::string& name) {
     int n = 0;
     for (const auto& p : plays) n += p.name == name;
     return n;
+}
+
+TEST(PresentationScene, TheFrameRateWindowShowsItsTextInsideAndAFingerDragsIt) {
+    TestGame t;
+    auto* hud = GameObject::Create("HUDFPS")->AddComponent<HUDFPS>();
+    t.Advance(0.6);
+    const Rect window = hud->startRect;
+    DrawRecorder g(720, 1280);
+    DrawPass::DrawFrame(g);
+    ASSERT_TRUE(g.drawn.count("60.0 FPS"));
+    const Rect text = g.drawn["60.0 FPS"];
+    EXPECT_GE(text.x, window.x);
+    EXPECT_GE(text.y, window.y);
+    EXPECT_LE(text.x + text.width, window.x + window.width);
+    EXPECT_LE(text.y + text.height, window.y + window.height);
+    ASSERT_GE(g.quads.size(), 2u) << "its backing, then its text";
+
+    // Down on the window, a slide, up: it moves with the finger and stays there. Each frame is
+    // drawn, as a window's are.
+    const auto frame = [&] {
+        t.Advance(1.0 / 60);
+        DrawPass::DrawFrame(g);
+    };
+    const Vec2 grab{window.x + 20, window.y + 20};
+    Input::FeedPointerDown(grab);
+    frame();
+    Input::FeedPointerMove({grab.x + 100, grab.y + 300});
+    frame();
+    Input::FeedPointerUp({grab.x + 100, grab.y + 300});
+    frame();
+    Input::FeedPointerDown({grab.x + 400, grab.y + 600});  // a press elsewhere leaves it
+    frame();
+    Input::FeedPointerMove({grab.x + 420, grab.y + 650});
+    frame();
+    Input::FeedPointerUp({grab.x + 420, grab.y + 650});
+    frame();
+    EXPECT_NEAR(hud->startRect.x, window.x + 100, 0.5);
+    EXPECT_NEAR(hud->startRect.y, window.y + 300, 0.5);
 }
 
 TEST(PresentationScene, BounceIgnoresTapsWhileRunningAndOneClickStaysSpent) {

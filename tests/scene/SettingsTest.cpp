@@ -261,6 +261,28 @@ TEST_F(PopupTest, ExitSavesTheGameAndQuits) {
     EXPECT_EQ(StateDump::At("savedGame.score"), 9);
 }
 
+TEST_F(PopupTest, WhereTheAppCannotEndItselfThereIsNoExitAndTheWayOutGoesThePlatformsWay) {
+    static int left = 0;
+    left = 0;
+    Application::SetLeaver([] { ++left; });
+    Start(8);
+    ASSERT_TRUE(game->Press("ButtonSetting"));
+    EXPECT_FALSE(game->Press("ExitButton"));
+    ASSERT_TRUE(game->Press("SettingClose"));
+    Advance(0.5);
+    // The back key on the menu, the game's way out: the platform's way, and the game runs on.
+    SceneManager::LoadScene(SceneNames::MENU);
+    Advance(1.9);
+    game->Key(KeyCode::Escape);
+    Advance(0.1);
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(Application::QuitRequested());
+    Application::SetLeaver(nullptr);
+    Start(8);
+    ASSERT_TRUE(game->Press("ButtonSetting"));
+    EXPECT_TRUE(game->Press("ExitButton")) << "an app that can end itself shows it";
+}
+
 TEST_F(PopupTest, EachSpecialModeShowsItsTipOnceAcrossRestarts) {
     const struct {
         int mode;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/Graphics.h"
+#include "platform/render/Overlay.h"
 
 class SdlGraphics;
 
@@ -25,7 +26,7 @@ public:
     void DrawQuad(const Bitmap& b, const Vec2 corners[4], Rect uv, Color tint) override;
     void SetClip(std::optional<Rect> clip) override;
     TextImage RenderText(const std::string& text, int pixelSize, bool bold) override;
-    void DrawOverlay() override {}
+    void DrawOverlay() override { Overlay::Render(*this); }
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) override;
     void Present() override {}
     void EndFrame() override;

@@ -22,10 +22,10 @@ file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
 # Every library by its full path: emscripten's ports are frozen and a -l name would ask for one.
 add_library(polygem_web_libs INTERFACE)
 target_include_directories(polygem_web_libs SYSTEM INTERFACE
-  ${P}/include/SDL2 ${P}/include ${P}/include/imgui ${P}/include/imgui/backends ${CMAKE_BINARY_DIR}/include)
+  ${P}/include/SDL2 ${P}/include ${CMAKE_BINARY_DIR}/include)
 target_link_libraries(polygem_web_libs INTERFACE
   ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2_image.a
-  ${P}/lib/libimgui.a ${P}/lib/libSDL2.a ${P}/lib/libhogweed.a ${P}/lib/libnettle.a)
+  ${P}/lib/libSDL2.a ${P}/lib/libhogweed.a ${P}/lib/libnettle.a)
 # -fexceptions: the catches that keep bad outside data from stopping the game (Json::ReadRecord,
 # a reply handler that throws in Http::Common::Deliver) work as on the desktop.
 # -Oz -flto: the smallest program to download (the game's work in a frame stays well under a
@@ -64,21 +64,22 @@ set_target_properties(polygem PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${POLYGEM_WEB_ASSETS}/*)
 set(WEB_LINK_RSP ${CMAKE_BINARY_DIR}/web-link.rsp)
 file(WRITE ${WEB_LINK_RSP} "\
--fexceptions -Os -flto -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js -sFETCH=1 \
+-fexceptions -Os -flto -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -sFETCH=1 \
 -lGL -sENVIRONMENT=web \
 -sEXPORTED_FUNCTIONS=[\"_main\",\"_polygem_state\",\"_polygem_locate\",\"_polygem_world_to_canvas\"] -sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"] \
 '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]' \
 --pre-js ${WEB_DIR}/polygem-pre.js \
---preload-file ${POLYGEM_WEB_ASSETS}@/assets\n")
+--preload-file ${POLYGEM_WEB_ASSETS}@/assets --exclude-file ${POLYGEM_WEB_ASSETS}/Icons\n")
 target_link_options(polygem PRIVATE "@${WEB_LINK_RSP}")
 set_property(TARGET polygem APPEND PROPERTY LINK_DEPENDS ${WEB_LINK_RSP} ${WEB_DIR}/polygem-pre.js ${WEB_ASSET_FILES})
 
-# The page around the game.
+# The page around the game, stamped with the build (tools/web/site.py): the page, the service
+# worker, the manifest, the icons (the game itself does not load them: they stay out of its data)
+# and the backdrop.
+set(WEB_PAGE_SOURCES ${WEB_DIR}/index.html ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest ${WEB_DIR}/site.py)
 add_custom_command(
-  OUTPUT ${POLYGEM_WEB_SITE}/index.html ${POLYGEM_WEB_SITE}/icon.png
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${POLYGEM_WEB_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${POLYGEM_WEB_SITE}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${POLYGEM_WEB_ASSETS}/Sprites/jewel_red.png ${POLYGEM_WEB_SITE}/icon.png
-  DEPENDS ${WEB_DIR}/index.html ${POLYGEM_WEB_ASSETS}/Sprites/jewel_red.png
+  OUTPUT ${POLYGEM_WEB_SITE}/index.html ${POLYGEM_WEB_SITE}/sw.js ${POLYGEM_WEB_SITE}/manifest.webmanifest
+  COMMAND python3 ${WEB_DIR}/site.py ${POLYGEM_WEB_SITE} ${WEB_DIR} ${POLYGEM_WEB_ASSETS}
+  DEPENDS polygem ${WEB_PAGE_SOURCES} ${WEB_ASSET_FILES}
   COMMENT "Writing the web page")
-add_custom_target(polygem_web_page ALL DEPENDS ${POLYGEM_WEB_SITE}/index.html ${POLYGEM_WEB_SITE}/icon.png)
+add_custom_target(polygem_web_page ALL DEPENDS ${POLYGEM_WEB_SITE}/index.html)

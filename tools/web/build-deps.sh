@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web version (SDL2, SDL2_image, SDL2_ttf with FreeType, SDL2_mixer,
-# nettle, Dear ImGui) with Debian's emscripten from Debian's source packages, into a cache outside
+# nettle) with Debian's emscripten from Debian's source packages, into a cache outside
 # the checkout: ~/.cache/polygem/web/<key>/ (POLYGEM_WEB_CACHE moves it). The key covers the
 # emscripten version, every source version and this script, so a cached prefix is reused until one
 # of them changes. Nothing is downloaded but Debian packages.
@@ -9,7 +9,7 @@
 # Source it and call polygem_web_deps to get the prefix in POLYGEM_WEB_PREFIX.
 set -euo pipefail
 
-POLYGEM_WEB_SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype nettle imgui)
+POLYGEM_WEB_SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype nettle)
 POLYGEM_WEB_DEBS=(emscripten dpkg-dev)
 
 polygem_web_sudo() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
@@ -135,17 +135,6 @@ polygem_web_build_all() {
     polygem_web_step "nettle: build" "$log" emmake make -j "$j" CFLAGS=-O2 libnettle.a libhogweed.a &&
     polygem_web_step "nettle: install" "$log" make install-headers install-static install-pkgconfig CFLAGS=-O2)
 
-  # Dear ImGui: the core and the SDL_Renderer backend, archived by hand.
-  local imgui; imgui=$(d imgui)
-  local obj="$work/imgui-obj"; mkdir -p "$obj" "$prefix/include/imgui/backends" "$prefix/lib"
-  local f
-  for f in imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_sdlrenderer; do
-    polygem_web_step "ImGui: $f" "$log" em++ -O2 -std=c++17 -I"$imgui" -I"$prefix/include/SDL2" \
-      -c "$imgui/$f.cpp" -o "$obj/$(basename "$f").o"
-  done
-  polygem_web_step "ImGui: archive" "$log" emar rcs "$prefix/lib/libimgui.a" "$obj"/*.o
-  cp "$imgui"/imgui.h "$imgui"/imconfig.h "$imgui"/imgui_internal.h "$imgui"/imstb_*.h "$prefix/include/imgui/"
-  cp "$imgui"/backends/imgui_impl_sdlrenderer.h "$prefix/include/imgui/backends/"
 }
 
 # Makes sure the cached prefix exists; sets POLYGEM_WEB_PREFIX.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version into build/web/site: index.html, icon.png, polygem.js, polygem.wasm,
-# polygem.data (and their .gz). Installs what is missing (Debian packages only), builds the libraries once into
+# Builds the web version into build/web/site: index.html, sw.js, manifest.webmanifest, Icons/,
+# backdrop.jpg, polygem.js, polygem.wasm, polygem.data (and their .gz). Installs what is missing (Debian packages only), builds the libraries once into
 # ~/.cache/polygem/web (tools/web/build-deps.sh) and the assets with the desktop generator.
 # POLYGEM_WEB_ASSETS names an assets folder already built (skips the generator's build).
 set -euo pipefail

@@ -8,6 +8,7 @@ bool quit = false;
 std::vector<std::string> opened;
 UrlOpener opener = nullptr;
 bool developerKeys = false;
+Leaver leaver = nullptr;
 
 bool SafeUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
@@ -17,7 +18,12 @@ bool SafeUrl(const std::string& url) {
 }
 }  // namespace
 
-void Quit() { quit = true; }
+void Quit() {
+    if (leaver) leaver();
+    else quit = true;
+}
+bool CanQuit() { return leaver == nullptr; }
+void SetLeaver(Leaver l) { leaver = l; }
 bool QuitRequested() { return quit; }
 
 void OpenURL(const std::string& url) {

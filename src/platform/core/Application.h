@@ -4,8 +4,15 @@
 
 /// App-level facilities: quitting and opening a web page in the system's browser.
 namespace Application {
-/// Asks the frame loop to end after the current frame.
+/// Asks the frame loop to end after the current frame; with a leaver installed, leaves that way.
 void Quit();
+/// Whether the app can end itself, so that an Exit button means something: not in a web page,
+/// which a player leaves by going back or closing it.
+bool CanQuit();
+/// How a platform without quitting leaves (the web page goes back in the browser's history; the
+/// game keeps running meanwhile). Installed by the backend; nullptr: Quit ends the frame loop.
+using Leaver = void (*)();
+void SetLeaver(Leaver leaver);
 bool QuitRequested();
 /// Opens an http(s) address in the browser (headless: only recorded). Other schemes and
 /// addresses with control characters are refused with a log line.

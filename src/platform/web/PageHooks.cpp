@@ -1,10 +1,11 @@
-// What the page may ask the game, for its tests and tools: the state dump, and where an object
-// is on the canvas (to touch it as a player would).
+// What the page may ask the game: the back key (the browser's history back), and for its tests and
+// tools the state dump and where an object is on the canvas (to touch it as a player would).
 #include <emscripten/emscripten.h>
 
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/core/StateDump.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Locate.h"
@@ -50,5 +51,8 @@ EMSCRIPTEN_KEEPALIVE const char* polygem_world_to_canvas(float x, float y) {
     if (!camera || Screen::width() <= 0 || Screen::height() <= 0) return Answer(nullptr);
     return Answer(CanvasPoint(camera->WorldToScreenPoint({x, y, 0})));
 }
+
+/// The browser went back in its history (an installed app's back key): the game's back key.
+EMSCRIPTEN_KEEPALIVE void polygem_back() { Input::FeedKeyDown(KeyCode::Escape); }
 
 }

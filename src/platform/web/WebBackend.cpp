@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
+#include "platform/core/Application.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
@@ -13,11 +15,25 @@ WebBackend::WebBackend(const std::string& fontFolder, std::function<void(bool)> 
     : SdlWindowBackend("Polygem", 450, 800, fontFolder), onPause(std::move(pauseHandler)) {
     SDL_AddEventWatch(&WebBackend::WatchEvent, this);
     WebStorage::Start();
+    // A page cannot end itself: the game's way out goes back in the browser's history instead.
+    Application::SetLeaver([] {
+        Log::Info("Leaving: the page goes back in the browser's history");
+        EM_ASM({
+            if (Module.polygemLeave) Module.polygemLeave();
+        });
+    });
+    Haptics::SetMotor([](int milliseconds) {
+        EM_ASM({
+            if (Module.polygemVibrate) Module.polygemVibrate($0);
+        }, milliseconds);
+    });
 }
 
 WebBackend::~WebBackend() {
     SDL_DelEventWatch(&WebBackend::WatchEvent, this);
     WebStorage::Stop();
+    Application::SetLeaver(nullptr);
+    Haptics::SetMotor(nullptr);
 }
 
 void WebBackend::RunLoop(const std::function<bool()>& body) {

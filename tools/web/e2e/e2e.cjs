@@ -3,9 +3,10 @@
 // board (checked through the page's test hook), closing the tab and reloading the page (neither
 // hidden first) find the unfinished game, the game-over screen's buttons answer a finger, its
 // leaderboard shows the score our score server stored, the canvas follows the screen when the
-// phone turns, and a page on an origin the server does not allow gets the no-connection notice.
+// phone turns, a page on an origin the server does not allow gets the no-connection notice, and
+// the page works as an installed app (app.cjs).
 //
-// usage: node e2e.cjs SITE_FOLDER [--shots FOLDER] [--chromium PATH] [--scores BINARY] [--keep-profile]
+// usage: node e2e.cjs SITE_FOLDER [--shots FOLDER] [--chromium PATH] [--scores BINARY] [--assets WEB_ASSETS] [--app-only] [--keep-profile]
 // BINARY is polygem-scores (default: $POLYGEM_SCORES_BINARY). Prints what it measured; exits 1
 // with the reason when a check fails.
 'use strict';
@@ -17,6 +18,7 @@ const {
   waitForPlay, load, touchDrag, touchTap, waitForState, launch, newProfile,
 } = require('./page.cjs');
 const { startScores } = require('./scores.cjs');
+const { appChecks } = require('./app.cjs');
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -172,6 +174,12 @@ async function main() {
     // Chromium trusts exactly the score server's key, as a phone trusts a real server's chain;
     // every other certificate is checked as usual.
     browser = await launch(chromium, profile, ['--ignore-certificate-errors-spki-list=' + scores.spkiHash]);
+    const installedApp = () => appChecks({ site, assets: option('--assets', path.join(site, '..', '..', 'web-assets')), chromium, shots,
+      scoresUrl: scores.url, scoresKey: scores.webKey, spkiHash: scores.spkiHash });
+    if (args.includes('--app-only')) {
+      console.log('web e2e: ok ' + JSON.stringify({ app: await installedApp() }));
+      return;
+    }
     let page = await openTab(browser, errors);
     await page.evaluateOnNewDocument(() => { window.polygemKeepFirstFrame = true; });
 
@@ -357,7 +365,7 @@ async function main() {
       await page.setViewport({ ...VIEWPORT, ...size });
       await sleep(500);
       const canvas = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height }));
-      const wanted = { w: Math.min(size.width, Math.floor(size.height * 0.75)), h: size.height };
+      const wanted = { w: Math.min(size.width, Math.floor(size.height * 9 / 16)), h: size.height };
       if (Math.abs(canvas.w - wanted.w) > 1 || canvas.h !== wanted.h)
         fail('at ' + size.width + ' x ' + size.height + ' the canvas is ' + canvas.w + ' x ' + canvas.h);
       const title = await page.evaluate(() => polygem.locate('title'));
@@ -390,6 +398,9 @@ async function main() {
     await touchTap(page, client, 'LeaderBoardNotiClose');
     await waitForState(page, 'closing the notice', () => !polygem.state().leaderboard.open);
     report.refusedOrigin = 'notice';
+
+    // 12. The installed app: installable, offline, a new build, share, vibration, back key.
+    report.app = await installedApp();
 
     console.log('web e2e: ok ' + JSON.stringify(report));
   } finally {

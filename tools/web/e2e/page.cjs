@@ -90,11 +90,11 @@ function regionStats(image, region, other = null) {
 }
 
 // --- the page ----------------------------------------------------------------------------------
-/// Serves the folder on a free loopback port: { server, url }. `config`, when given, is the file
-/// served as the page's config.json.
-function serve(folder, config = null) {
+/// Serves the folder on a loopback port (a free one when `port` is 0): { server, url }. `config`,
+/// when given, is the file served as the page's config.json.
+function serve(folder, config = null, port = 0) {
   return new Promise((resolve, reject) => {
-    const args = [path.join(__dirname, '..', 'serve.py'), folder, '0'].concat(config ? ['--config', config] : []);
+    const args = [path.join(__dirname, '..', 'serve.py'), folder, String(port)].concat(config ? ['--config', config] : []);
     const server = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
     server.on('error', reject);
     server.stdout.on('data', (chunk) => {

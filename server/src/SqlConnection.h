@@ -27,6 +27,13 @@ struct SqlDialect {
     const char* lockRow;
     /// Inserts generated players: $1 first number, $2 last number (load tests).
     const char* generatePlayers;
+    /// Appended to CREATE TABLE of the rank histograms (SQLite keeps them in key order).
+    const char* histogramTable;
+    /// One row, one column: 1 when the players table has its board column, else 0.
+    const char* hasBoards;
+    /// Turns a players table of one entry per device into one keyed by device and board (every
+    /// entry on board 0) and drops the histograms, which are then rebuilt. Runs in a transaction.
+    const char* migrateToBoards;
 };
 
 /// One database connection with its prepared statements. Not shared between threads: the

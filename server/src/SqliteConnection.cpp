@@ -101,9 +101,21 @@ const SqlDialect& SqliteConnection::Dialect() const {
         "BEGIN IMMEDIATE",
         "",
         "WITH RECURSIVE seq(i) AS (SELECT $1 UNION ALL SELECT i + 1 FROM seq WHERE i < $2) "
-        "INSERT INTO players (device_id, player_name, score) "
-        "SELECT 'gen-' || i, 'Player' || (100 + i % 1900), (abs(random()) % 1000) * (abs(random()) % 100) "
+        "INSERT INTO players (device_id, mode, player_name, score) "
+        "SELECT printf('%032x', i), 0, 'Player' || (100 + i % 1900), (abs(random()) % 1000) * (abs(random()) % 100) "
         "FROM seq WHERE true ON CONFLICT DO NOTHING",
+        " WITHOUT ROWID",
+        "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'mode'",
+        // SQLite cannot change a primary key in place: the table is copied under its new key.
+        "DROP INDEX IF EXISTS players_by_score;"
+        "ALTER TABLE players RENAME TO players_one_board;"
+        "CREATE TABLE players (device_id TEXT NOT NULL, mode INTEGER NOT NULL, player_name TEXT NOT NULL,"
+        " score BIGINT NOT NULL, PRIMARY KEY (device_id, mode));"
+        "INSERT INTO players (device_id, mode, player_name, score)"
+        " SELECT device_id, 0, player_name, score FROM players_one_board;"
+        "DROP TABLE players_one_board;"
+        "DROP TABLE IF EXISTS rank_scores;"
+        "DROP TABLE IF EXISTS rank_buckets;",
     };
     return dialect;
 }

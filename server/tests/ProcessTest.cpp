@@ -16,6 +16,13 @@
 namespace {
 
 constexpr const char* KEY = "0123456789abcdef0123456789abcdef";
+constexpr const char* DEVICE = "00112233445566778899aabbccddeeff";
+
+/// A signed score submission of DEVICE to the server on `port`.
+std::string AddcolUrl(int port, const std::string& extra = {}) {
+    return "https://127.0.0.1:" + std::to_string(port) + "/addcol?device_id=" + DEVICE + "&score=5&player_name=N&hash=" +
+           Signature::Md5Hex(std::string(DEVICE) + "5N" + KEY) + extra;
+}
 
 /// The real polygem-scores program, started with its output captured in files.
 struct Process {
@@ -96,8 +103,7 @@ TEST_F(ProcessTest, FirstStartMakesItsCertificatesServesAndStopsOnSignal) {
         const std::string out = Process::Read(server.out);
         EXPECT_NE(out.find("CA certificate " + ca), std::string::npos) << out;
         EXPECT_EQ(out.find("made a local certificate authority") != std::string::npos, signal == SIGTERM) << out;
-        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/addcol?device_id=d&score=5&player_name=N&hash=" +
-                                Signature::Md5Hex(std::string("d5N") + KEY);
+        const std::string url = AddcolUrl(port);
         const Reply reply = Fetch(url, ca);
         EXPECT_EQ(reply.status, 200) << reply.body;
         std::string tampered = url;
@@ -124,8 +130,7 @@ TEST_F(ProcessTest, KeyComesFromTheKeyFileAndIsRequired) {
     Process server({"--data-dir", folder + "/data", "--port", "0"}, folder, nullptr);
     const int port = server.Port();
     ASSERT_GT(port, 0) << Process::Read(server.err);
-    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/addcol?device_id=d&score=5&player_name=N&hash=" +
-                            Signature::Md5Hex(std::string("d5N") + KEY);
+    const std::string url = AddcolUrl(port);
     EXPECT_EQ(Fetch(url, folder + "/data/certs/ca.pem").status, 200);
 }
 

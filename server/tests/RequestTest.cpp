@@ -43,14 +43,16 @@ TEST(RequestTest, Utf8LengthCountsCodePointsAndRefusesBadText) {
 
 TEST(RequestTest, ParsesASignedScoreSubmission) {
     const std::string key = "k";
+    const std::string DEVICE = "0123456789abcdef0123456789abcdef";
     const std::multimap<std::string, std::string> query = {
-        {"device_id", "d"}, {"score", "0042"}, {"player_name", "A&B"}, {"hash", Signature::Md5Hex("d0042A&Bk")}};
+        {"device_id", DEVICE}, {"score", "0042"}, {"player_name", "A&B"}, {"hash", Signature::Md5Hex(DEVICE + "0042A&Bk")}};
     RequestError error;
     const auto request = ParseScoreRequest(ScoreRequest::Kind::AddScore, query, {key}, {}, error);
     ASSERT_TRUE(request) << error.reason;
     EXPECT_EQ(request->score, 42);
     EXPECT_EQ(request->playerName, "A&B");
-    EXPECT_EQ(request->deviceId, "d");
+    EXPECT_EQ(request->deviceId, DEVICE);
+    EXPECT_EQ(request->mode, 0);
 }
 
 TEST(SettingsTest, OptionsOverEnvironmentOverDefaults) {

@@ -57,6 +57,12 @@ void Print(const std::string& what, Figures& figures) {
     std::fflush(stdout);
 }
 
+double P99(Figures& figures) {
+    if (figures.millis.empty()) return 0;
+    std::sort(figures.millis.begin(), figures.millis.end());
+    return figures.millis[std::min(figures.millis.size() - 1, static_cast<size_t>(0.99 * figures.millis.size()))];
+}
+
 /// Runs `request(client, random)` from `clients` threads until the time or the count runs out.
 template <typename Request>
 Figures Measure(int clients, double seconds, Request request) {
@@ -91,6 +97,21 @@ Figures Measure(int clients, double seconds, Request request) {
 
 std::string Escape(const std::string& value) { return httplib::detail::encode_query_param(value); }
 
+/// A generated player's device id: its number as 32 hexadecimal digits, as the store makes them.
+std::string GeneratedId(uint64_t number) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%032llx", static_cast<unsigned long long>(number));
+    return text;
+}
+
+/// A new player's device id: 32 random hexadecimal digits, like the game's.
+std::string NewId(std::mt19937_64& random) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                  static_cast<unsigned long long>(random()));
+    return text;
+}
+
 /// Requests of the game over one keep-alive TLS connection per client, the CA verified.
 struct HttpRequests {
     int port;
@@ -110,8 +131,7 @@ struct HttpRequests {
         // Mostly known players, some new ones; scores often lower than the stored best. Name
         // updates go to known players only, as the game sends them after a submission.
         const bool known = rename || random() % 10 != 0;
-        const std::string device = known ? "gen-" + std::to_string(1 + random() % players)
-                                         : "new-" + std::to_string(c) + "-" + std::to_string(random());
+        const std::string device = known ? GeneratedId(1 + random() % players) : NewId(random);
         const std::string name = "Bench ü&" + std::to_string(random() % 1000);
         std::string path;
         if (rename) {
@@ -133,7 +153,7 @@ struct StoreRequests {
     int64_t players;
     int Open() const { return 0; }
     bool Send(int&, std::mt19937_64& random, int) const {
-        const std::string device = "gen-" + std::to_string(1 + random() % players);
+        const std::string device = GeneratedId(1 + random() % players);
         store.AddScore(device, static_cast<int64_t>((random() % 1000) * (random() % 100)), "Direct", 50);
         return true;
     }
@@ -145,6 +165,11 @@ void RunStore(const std::string& label, const ServerSettings& base, const Option
     settings.key = KEY;
     settings.port = 0;
     settings.threads = std::max(options.clients, 4);
+    // Many clients from one address, many submissions per device: no rate limit, no access log.
+    settings.deviceRatePerMinute = 0;
+    settings.addressRatePerMinute = 0;
+    settings.accessLog = false;
+    settings.maxPerAddress = 1000;
     auto store = ScoreStore::Open(settings);
     const Clock::time_point fillStart = Clock::now();
     store->AddGeneratedPlayers(options.players - store->CountPlayers());
@@ -166,6 +191,11 @@ void RunStore(const std::string& label, const ServerSettings& base, const Option
         for (const int clients : {1, options.clients}) {
             Figures figures = Measure(clients, options.seconds, HttpRequests{server.Port(), certs->ca, options.players, rename});
             Print(std::string(name) + ", " + std::to_string(clients) + " client" + (clients > 1 ? "s" : ""), figures);
+            if (!rename && clients == options.clients && !settings.UsesPostgres()) {
+                // The goal on SQLite: 20 000 addcol/s with p99 under 10 ms.
+                std::printf("  addcol on SQLite against the floor of 20000/s: %.2fx (p99 %.3f ms, goal < 10 ms)\n",
+                            figures.count / figures.seconds / 20000.0, P99(figures));
+            }
         }
     }
     server.Stop();

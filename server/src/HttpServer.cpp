@@ -310,10 +310,11 @@ private:
         reply.body() = std::move(answer.body);
         reply.prepare_payload();
         exchange.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        // Counted before it leaves, so a client that reads the figures next finds its request in them.
+        if (server.observer) server.observer(exchange);
         Lowest().expires_after(server.limits.writeTimeout);
         http::async_write(stream, reply, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
             self->busy = false;
-            if (self->server.observer) self->server.observer(self->exchange);
             if (ec || !keepAlive) return self->Close(!ec);
             self->Read(false);
         });

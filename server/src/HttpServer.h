@@ -82,8 +82,8 @@ public:
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
     using Observer = std::function<void(const HttpExchange&)>;
 
-    /// `handler` runs on a worker thread for each request; `observer` (may be empty) runs once each
-    /// reply has been handed to the connection, also for requests the server refused itself.
+    /// `handler` runs on a worker thread for each request; `observer` (may be empty) runs as each
+    /// reply is handed to the connection, also for requests the server refused itself.
     HttpServer(HttpLimits limits, Handler handler, Observer observer);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;

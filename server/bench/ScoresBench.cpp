@@ -177,6 +177,8 @@ void RunStore(const std::string& label, const ServerSettings& base, const Option
 
     Figures direct = Measure(1, options.seconds / 2, StoreRequests{*store, options.players});
     Print("store AddScore (no HTTP), 1 thread", direct);
+    Figures together = Measure(options.clients, options.seconds / 2, StoreRequests{*store, options.players});
+    Print("store AddScore (no HTTP), " + std::to_string(options.clients) + " threads", together);
 
     std::string error;
     const std::optional<CertificateFiles> certs = EnsureLocalCertificates(folder + "/certs", error);

@@ -125,6 +125,7 @@ const SqlDialect& PostgresConnection::Dialect() const {
         "",
         "SELECT COUNT(*) FROM information_schema.columns"
         " WHERE table_schema = current_schema() AND table_name = 'players' AND column_name = 'mode'",
+        "",
         "LOCK TABLE players IN ACCESS EXCLUSIVE MODE;"
         "ALTER TABLE players ADD COLUMN IF NOT EXISTS mode INTEGER NOT NULL DEFAULT 0;"
         "ALTER TABLE players ALTER COLUMN mode DROP DEFAULT;"

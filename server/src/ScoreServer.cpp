@@ -102,6 +102,10 @@ bool ScoreServer::Run() { return http->Run(); }
 void ScoreServer::Stop() { http->Stop(); }
 
 std::string ScoreServer::Token(const std::string& deviceId) const {
+    {
+        std::lock_guard lock(tokenMutex);
+        if (const auto found = tokens.find(deviceId); found != tokens.end()) return found->second;
+    }
     unsigned char digest[32];
     unsigned int length = 0;
     HMAC(EVP_sha256(), settings.tokenKey.data(), static_cast<int>(settings.tokenKey.size()),
@@ -113,6 +117,9 @@ std::string ScoreServer::Token(const std::string& deviceId) const {
         token.push_back(HEX[digest[i] >> 4]);
         token.push_back(HEX[digest[i] & 0xF]);
     }
+    std::lock_guard lock(tokenMutex);
+    if (tokens.size() >= TOKEN_CACHE) tokens.clear();
+    tokens.emplace(deviceId, token);
     return token;
 }
 

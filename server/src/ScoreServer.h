@@ -90,5 +90,10 @@ private:
     double latencySum = 0;
     std::atomic<int64_t> databaseErrors{0};
 
+    /// Tokens already made (the top of a board changes slowly), at most TOKEN_CACHE of them.
+    static constexpr size_t TOKEN_CACHE = 4096;
+    mutable std::mutex tokenMutex;
+    mutable std::unordered_map<std::string, std::string> tokens;
+
     std::unique_ptr<HttpServer> http;
 };

@@ -17,14 +17,14 @@ const char* const PLAYERS_TABLE =
     " mode INTEGER NOT NULL,"
     " player_name TEXT NOT NULL,"
     " score BIGINT NOT NULL,"
-    " PRIMARY KEY (device_id, mode))";
+    " PRIMARY KEY (device_id, mode)){keyed}";
 
 const char* const SCHEMA =
     "CREATE INDEX IF NOT EXISTS players_by_score ON players (mode, score DESC, device_id);"
     "CREATE TABLE IF NOT EXISTS rank_scores (mode INTEGER NOT NULL, score BIGINT NOT NULL, n BIGINT NOT NULL,"
-    " PRIMARY KEY (mode, score)){histogram};"
+    " PRIMARY KEY (mode, score)){keyed};"
     "CREATE TABLE IF NOT EXISTS rank_buckets (mode INTEGER NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL,"
-    " PRIMARY KEY (mode, bucket)){histogram};";
+    " PRIMARY KEY (mode, bucket)){keyed};";
 
 const char* const REBUILD =
     "DELETE FROM rank_scores;"
@@ -48,7 +48,11 @@ enum Statement {
     COUNT_PLAYERS,
     COUNT_RANKED,
     PING,
+    SAVEPOINT,
+    RELEASE,
+    ROLLBACK_TO,
     HAS_BOARDS,
+    DATA_VERSION,
     GENERATE,
 };
 
@@ -86,7 +90,11 @@ const StatementText STATEMENTS[] = {
     {COUNT_PLAYERS, "SELECT COUNT(*) FROM players"},
     {COUNT_RANKED, "SELECT COALESCE(SUM(n), 0) FROM rank_buckets"},
     {PING, "SELECT 1"},
+    {SAVEPOINT, "SAVEPOINT call"},
+    {RELEASE, "RELEASE call"},
+    {ROLLBACK_TO, "ROLLBACK TO call"},
     {HAS_BOARDS, nullptr},
+    {DATA_VERSION, nullptr},
     {GENERATE, nullptr},
 };
 
@@ -149,7 +157,14 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const ServerSettings& settings) {
         }
     } else {
         // One writer at a time is all SQLite allows; every request writes, so one connection.
-        connections.push_back(std::make_unique<SqliteConnection>(settings.SqlitePath()));
+        // Its log is copied back into the database by a thread of its own, so no submission
+        // waits for that.
+        auto connection = std::make_unique<SqliteConnection>(settings.SqlitePath());
+        connection->Execute("PRAGMA wal_autocheckpoint = 0");
+        connections.push_back(std::move(connection));
+        auto store = std::make_unique<ScoreStore>(std::move(connections));
+        store->checkpointer = std::make_unique<SqliteCheckpointer>(settings.SqlitePath());
+        return store;
     }
     return std::make_unique<ScoreStore>(std::move(connections));
 }
@@ -160,26 +175,48 @@ ScoreStore::ScoreStore(std::vector<std::unique_ptr<SqlConnection>> connections) 
     SqlConnection& first = *idle.front();
     const SqlDialect& dialect = first.Dialect();
     // Several server processes may start at once on one PostgreSQL database.
-    Retrying([&] { first.Execute(PLAYERS_TABLE); });
+    Retrying([&] { first.Execute(Replace(PLAYERS_TABLE, "{keyed}", dialect.keyedTable)); });
     first.Prepare(HAS_BOARDS, dialect.hasBoards);
     Retrying([&] { MigrateToBoards(); });
-    Retrying([&] { first.Execute(Replace(SCHEMA, "{histogram}", dialect.histogramTable)); });
+    Retrying([&] { first.Execute(Replace(SCHEMA, "{keyed}", dialect.keyedTable)); });
     for (auto& connection : idle) {
         for (const StatementText& statement : STATEMENTS) {
             const char* sql = statement.sql;
             if (statement.id == HAS_BOARDS) continue;  // asked once, before the schema is complete
             if (statement.id == GENERATE) sql = connection->Dialect().generatePlayers;
+            if (statement.id == DATA_VERSION) {
+                if (!*connection->Dialect().changeCounter) continue;
+                sql = connection->Dialect().changeCounter;
+            }
             connection->Prepare(statement.id, WithLock(sql, connection->Dialect()));
         }
     }
     // The histograms are derived data: recount them when they disagree with the entries (an
     // entry removed by hand, a database restored from elsewhere, a migration).
-    bool consistent = true;
-    InTransaction([&](SqlConnection& db) {
-        consistent = Number(db.Query(COUNT_PLAYERS, {}).at(0).at(0)) == Number(db.Query(COUNT_RANKED, {}).at(0).at(0));
-    });
-    if (!consistent) RebuildRanks();
+    if (grouped) writer = std::thread([this] { WriteGroups(); });
+    try {
+        bool consistent = true;
+        InTransaction([&](SqlConnection& db) {
+            consistent = Number(db.Query(COUNT_PLAYERS, {}).at(0).at(0)) == Number(db.Query(COUNT_RANKED, {}).at(0).at(0));
+        });
+        if (!consistent) RebuildRanks();
+    } catch (...) {
+        StopWriter();
+        throw;
+    }
 }
+
+void ScoreStore::StopWriter() {
+    if (!writer.joinable()) return;
+    {
+        std::lock_guard lock(groupMutex);
+        closing = true;
+    }
+    workArrived.notify_all();
+    writer.join();
+}
+
+ScoreStore::~ScoreStore() { StopWriter(); }
 
 void ScoreStore::MigrateToBoards() {
     SqlConnection& db = *idle.front();
@@ -230,26 +267,33 @@ void ScoreStore::InTransaction(const Work& work, const Finish& finish) {
 }
 
 void ScoreStore::InGroup(const Work& work, const Finish& finish) {
-    Pending mine{&work, finish ? &finish : nullptr, nullptr};
+    Pending mine;
+    mine.work = &work;
+    mine.finish = finish ? &finish : nullptr;
     std::unique_lock lock(groupMutex);
+    if (closing) throw StoreError("the store is closing", false);
     waiting.push_back(&mine);
-    while (!mine.done) {
-        if (leading) {
-            groupDone.wait(lock);
-            continue;
-        }
-        // No group is running: this call runs the next one, with everyone waiting now.
-        leading = true;
+    workArrived.notify_one();
+    mine.answered.wait(lock, [&] { return mine.done; });
+    if (mine.failure) std::rethrow_exception(mine.failure);
+}
+
+void ScoreStore::WriteGroups() {
+    std::unique_lock lock(groupMutex);
+    for (;;) {
+        workArrived.wait(lock, [this] { return closing || !waiting.empty(); });
+        if (waiting.empty()) return;  // closing, and nothing left to do
+        // Everyone waiting now goes into this group.
         std::vector<Pending*> group;
         group.swap(waiting);
         lock.unlock();
         RunGroup(group);
         lock.lock();
-        for (Pending* pending : group) pending->done = true;
-        leading = false;
-        groupDone.notify_all();
+        for (Pending* pending : group) {
+            pending->done = true;
+            pending->answered.notify_one();
+        }
     }
-    if (mine.failure) std::rethrow_exception(mine.failure);
 }
 
 void ScoreStore::RunGroup(const std::vector<Pending*>& group) {
@@ -257,6 +301,13 @@ void ScoreStore::RunGroup(const std::vector<Pending*>& group) {
     SqlConnection& db = *lease;
     try {
         db.Execute(db.Dialect().begin);
+        if (*db.Dialect().changeCounter) {
+            const std::string version = db.Query(DATA_VERSION, {}).at(0).at(0);
+            if (version != seenDataVersion) keptTop.clear();
+            seenDataVersion = version;
+        } else {
+            keptTop.clear();
+        }
     } catch (...) {
         for (Pending* pending : group) pending->failure = std::current_exception();
         return;
@@ -264,23 +315,23 @@ void ScoreStore::RunGroup(const std::vector<Pending*>& group) {
     // Each call's writes in a savepoint of their own, so one that fails leaves the others.
     for (Pending* pending : group) {
         try {
-            db.Execute("SAVEPOINT call");
+            db.Query(SAVEPOINT, {});
             (*pending->work)(db);
-            db.Execute("RELEASE call");
+            db.Query(RELEASE, {});
         } catch (...) {
             pending->failure = std::current_exception();
             try {
-                db.Execute("ROLLBACK TO call; RELEASE call");
+                db.Query(ROLLBACK_TO, {});
+                db.Query(RELEASE, {});
             } catch (const StoreError&) {
             }
         }
     }
     // The answers read the state after every write of the group, which is what commits.
-    TopLists lists;
     for (Pending* pending : group) {
         if (pending->failure || !pending->finish) continue;
         try {
-            (*pending->finish)(db, lists);
+            (*pending->finish)(db, keptTop);
         } catch (...) {
             pending->failure = std::current_exception();
         }
@@ -296,7 +347,33 @@ void ScoreStore::RunGroup(const std::vector<Pending*>& group) {
         for (Pending* pending : group) {
             if (!pending->failure) pending->failure = failure;
         }
+        keptTop.clear();  // they may hold what was rolled back
     }
+}
+
+void ScoreStore::Touched(int mode, const std::string& deviceId, int64_t score) {
+    if (!grouped) return;
+    for (auto it = keptTop.begin(); it != keptTop.end();) {
+        const std::vector<RankedPlayer>& top = it->second;
+        bool reaches = it->first.first == mode &&
+                       (static_cast<int>(top.size()) < it->first.second || top.empty() || score > top.back().score ||
+                        (score == top.back().score && deviceId < top.back().deviceId));
+        for (size_t i = 0; !reaches && it->first.first == mode && i < top.size(); ++i) reaches = top[i].deviceId == deviceId;
+        it = reaches ? keptTop.erase(it) : std::next(it);
+    }
+}
+
+void ScoreStore::TouchedEverywhere(const std::string& deviceId) {
+    if (!grouped) return;
+    for (auto it = keptTop.begin(); it != keptTop.end();) {
+        bool holds = false;
+        for (const RankedPlayer& player : it->second) holds = holds || player.deviceId == deviceId;
+        it = holds ? keptTop.erase(it) : std::next(it);
+    }
+}
+
+void ScoreStore::ForgetTopLists() {
+    if (grouped) keptTop.clear();
 }
 
 void ScoreStore::MoveInHistograms(SqlConnection& db, int mode, std::optional<int64_t> from, int64_t to) {
@@ -342,13 +419,16 @@ Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const 
                 db.Query(INSERT_PLAYER, {board, deviceId, name, score});
                 MoveInHistograms(db, mode, std::nullopt, score);
                 standing.score = score;
+                Touched(mode, deviceId, score);
             } else {
                 const int64_t stored = Number(found[0][0]);
                 if (score > stored) {
                     db.Query(RAISE_SCORE, {board, deviceId, score, name});
                     MoveInHistograms(db, mode, stored, score);
+                    Touched(mode, deviceId, score);
                 } else if (found[0][1] != name) {
                     db.Query(RENAME, {board, deviceId, name});
+                    Touched(mode, deviceId, stored);
                 }
                 standing.score = std::max(stored, score);
             }
@@ -364,7 +444,10 @@ bool ScoreStore::UpdateName(const std::string& deviceId, const std::string& name
     bool known = false;
     InTransaction([&](SqlConnection& db) {
         known = Number(db.Query(KNOWN_DEVICE, {deviceId}).at(0).at(0)) > 0;
-        if (known) db.Query(RENAME_EVERYWHERE, {deviceId, name});
+        if (known) {
+            db.Query(RENAME_EVERYWHERE, {deviceId, name});
+            TouchedEverywhere(deviceId);
+        }
     });
     return known;
 }
@@ -407,9 +490,13 @@ void ScoreStore::AddGeneratedPlayers(int64_t count) {
         const int64_t first = Number(db.Query(COUNT_PLAYERS, {}).at(0).at(0)) + 1;
         db.Query(GENERATE, {first, first + count - 1});
         db.Execute(REBUILD);
+        ForgetTopLists();
     });
 }
 
 void ScoreStore::RebuildRanks() {
-    InTransaction([&](SqlConnection& db) { db.Execute(REBUILD); });
+    InTransaction([&](SqlConnection& db) {
+        db.Execute(REBUILD);
+        ForgetTopLists();
+    });
 }

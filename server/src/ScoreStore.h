@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SqlConnection.h"
@@ -38,8 +39,8 @@ struct Standing {
 /// block of scores plus one row per block above it, however many players there are.
 /// Thread-safe: each call borrows one connection from a pool for one transaction. A store of one
 /// connection (SQLite) commits in groups: the calls waiting while a transaction runs go together
-/// into the next one, each in a savepoint of its own, and each returns only once its group has
-/// committed.
+/// into the next one (run by a writer thread of the store's own), each in a savepoint of its own,
+/// and each returns only once its group has committed.
 class ScoreStore {
 public:
     /// Scores per block of the coarse histogram.
@@ -49,6 +50,7 @@ public:
     static std::unique_ptr<ScoreStore> Open(const ServerSettings& settings);
     /// A store over these connections (at least one), all to the same database.
     explicit ScoreStore(std::vector<std::unique_ptr<SqlConnection>> connections);
+    ~ScoreStore();
 
     /// Keeps the higher of the stored and the sent score on the board `mode`, stores the sent
     /// name, and answers the device's standing on that board with its best `topCount` entries.
@@ -78,10 +80,11 @@ private:
     using Finish = std::function<void(SqlConnection&, TopLists&)>;
     /// One call waiting for its group.
     struct Pending {
-        const Work* work;
-        const Finish* finish;
+        const Work* work = nullptr;
+        const Finish* finish = nullptr;
         std::exception_ptr failure;
         bool done = false;
+        std::condition_variable answered;
     };
     /// Runs `work` in one transaction on a borrowed connection, then `finish` (reads only) once
     /// every write of the transaction is done; commits, or rolls back and tries again (up to three
@@ -101,10 +104,26 @@ private:
     std::condition_variable returned;
     /// Connections not lent out.
     std::vector<std::unique_ptr<SqlConnection>> idle;
-    /// Group commit (a store of one connection): the calls waiting, and whether one of them runs a group.
+    /// Group commit (a store of one connection): the calls waiting for the writer thread, which
+    /// runs them a group at a time.
     bool grouped = false;
     std::mutex groupMutex;
-    std::condition_variable groupDone;
+    std::condition_variable workArrived;
     std::vector<Pending*> waiting;
-    bool leading = false;
+    bool closing = false;
+    std::thread writer;
+    void WriteGroups();
+    void StopWriter();
+    /// Group commit: the top lists read so far, kept from group to group while nothing changes
+    /// them (a write of ours that could reach one drops it; a commit of another connection, seen in
+    /// the database's change counter, drops all).
+    TopLists keptTop;
+    std::string seenDataVersion;
+    /// Drops the kept lists a write of (mode, device, score) could change.
+    void Touched(int mode, const std::string& deviceId, int64_t score);
+    /// Drops the kept lists that hold the device, or all of them.
+    void TouchedEverywhere(const std::string& deviceId);
+    void ForgetTopLists();
+    /// SQLite: copies the write-ahead log into the database in the background.
+    std::unique_ptr<class SqliteCheckpointer> checkpointer;
 };

@@ -33,6 +33,19 @@ struct Model {
     }
 };
 
+/// Checks a top list against the model (best first, ties in device id order).
+void ExpectTop(const Model& model, const Standing& last, int topCount) {
+    std::vector<std::pair<int64_t, std::string>> order;
+    for (const auto& [device, entry] : model.entries) order.emplace_back(-entry.first, device);
+    std::sort(order.begin(), order.end());
+    ASSERT_EQ(last.top.size(), std::min<size_t>(topCount, order.size()));
+    for (size_t i = 0; i < last.top.size(); ++i) {
+        ASSERT_EQ(last.top[i].deviceId, order[i].second) << "row " << i;
+        ASSERT_EQ(last.top[i].score, -order[i].first) << "row " << i;
+        ASSERT_EQ(last.top[i].name, model.entries.at(order[i].second).second) << "row " << i;
+    }
+}
+
 /// Checks every device's stored best, name and rank, and a top list, against the model.
 void ExpectMatches(ScoreStore& store, const Model& model, const Standing& last, int topCount) {
     ASSERT_EQ(store.CountPlayers(), static_cast<int64_t>(model.entries.size()));
@@ -105,6 +118,7 @@ TEST_P(StoreTest, RanksAndTiesWithManyDevices) {
         model.Add(device, score, name);
         ASSERT_EQ(last.score, model.entries[device].first);
         ASSERT_EQ(last.rank, model.Rank(last.score)) << "after step " << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectTop(model, last, 20)) << "after step " << i;
     }
     ExpectMatches(*store, model, last, 20);
     // Tied entries of the top list share their rank and the next rank skips: 1, 2, 2, 4 …
@@ -207,6 +221,23 @@ TEST_P(BoardStoreTest, ADatabaseOfOneBoardIsMigratedInPlace) {
     const Standing plain = store->AddScore("old-b", 800, "Bob", 10);
     EXPECT_EQ(plain.rank, 3);
     EXPECT_EQ(plain.top.size(), 3u);
+}
+
+TEST_P(BoardStoreTest, TheTopListFollowsRenamesAndOtherWriters) {
+    auto store = place.Open();
+    for (int i = 0; i < 8; ++i) store->AddScore("d" + std::to_string(i), 100 * i, "N" + std::to_string(i), 3);
+    EXPECT_EQ(store->AddScore("d0", 0, "N0", 3).top[0].name, "N7");
+    ASSERT_TRUE(store->UpdateName("d7", "Seven"));
+    EXPECT_EQ(store->AddScore("d0", 0, "N0", 3).top[0].name, "Seven");
+    // Another connection (another server process on the same file) changes the top.
+    place.Execute("UPDATE players SET score = 5000, player_name = 'Outside' WHERE device_id = 'd1'");
+    place.Execute("DELETE FROM rank_scores; DELETE FROM rank_buckets;");
+    store = place.Open();  // recounts the histograms, which the hand-made change upset
+    EXPECT_EQ(store->AddScore("d0", 0, "N0", 3).top[0].name, "Outside");
+    place.Execute("UPDATE players SET player_name = 'Elsewhere' WHERE device_id = 'd1'");
+    const Standing standing = store->AddScore("d0", 0, "N0", 3);
+    EXPECT_EQ(standing.top[0].name, "Elsewhere");
+    EXPECT_EQ(standing.top[0].score, 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, testing::ValuesIn(TestStore::All()),

@@ -5,8 +5,15 @@
 //   polygem_scores_bench [--players N] [--seconds S] [--clients C] [--postgres CONNINFO] [--sqlite-only]
 //
 // server/tools/bench.sh builds a release tree, starts a PostgreSQL in a temporary folder and runs it.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <algorithm>
 #include <atomic>
@@ -127,7 +134,7 @@ struct HttpRequests {
         client->set_tcp_nodelay(true);
         return client;
     }
-    bool Send(std::unique_ptr<httplib::SSLClient>& client, std::mt19937_64& random, int c) const {
+    bool Send(std::unique_ptr<httplib::SSLClient>& client, std::mt19937_64& random, int) const {
         // Mostly known players, some new ones; scores often lower than the stored best. Name
         // updates go to known players only, as the game sends them after a submission.
         const bool known = rename || random() % 10 != 0;
@@ -204,9 +211,146 @@ void RunStore(const std::string& label, const ServerSettings& base, const Option
     serving.join();
 }
 
+/// A TCP connection to 127.0.0.1:port, or -1.
+int Connect(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Milliseconds of `count` submissions, each on a new connection (as a game opening its leaderboard).
+Figures Probe(const HttpRequests& requests, int count) {
+    Figures figures;
+    std::mt19937_64 random(99);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        auto client = requests.Open();
+        client->set_read_timeout(15, 0);
+        const Clock::time_point before = Clock::now();
+        if (!requests.Send(client, random, 0)) ++figures.failures;
+        figures.millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        ++figures.count;
+    }
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return figures;
+}
+
+/// The server under clients that hold connections (silent, dripping a byte every 3 s, busy with
+/// keep-alive requests) and under header floods: what a new client waits, what a stop takes,
+/// what the flood costs in memory. All on 127.0.0.1, bounded in time and count.
+void RunHostileClients(const std::string& folder) {
+    std::printf("Hostile clients (SQLite, 20000 players, 16 workers)\n");
+    ServerSettings settings;
+    settings.dataDir = folder;
+    settings.database = "sqlite:" + folder + "/hostile.sqlite3";
+    settings.key = KEY;
+    settings.port = 0;
+    settings.deviceRatePerMinute = 0;
+    settings.addressRatePerMinute = 0;
+    settings.accessLog = false;
+    settings.maxPerAddress = 1000;  // every client here comes from 127.0.0.1
+    auto store = ScoreStore::Open(settings);
+    store->AddGeneratedPlayers(20000 - store->CountPlayers());
+    std::string error;
+    const std::optional<CertificateFiles> certs = EnsureLocalCertificates(folder + "/certs", error);
+    auto server = std::make_unique<ScoreServer>(settings, *store);
+    if (!certs || !server->Bind(certs->cert, certs->key, error)) {
+        std::printf("  cannot start the server: %s\n", error.c_str());
+        return;
+    }
+    std::thread serving([&] { server->Run(); });
+    const HttpRequests requests{server->Port(), certs->ca, 20000, false};
+    Figures quiet = Probe(requests, 20);
+    Print("new client, nothing else", quiet);
+
+    std::vector<int> held;
+    for (int i = 0; i < 20; ++i) held.push_back(Connect(server->Port()));  // silent
+    std::vector<int> dripping;
+    for (int i = 0; i < 20; ++i) dripping.push_back(Connect(server->Port()));
+    std::atomic<bool> running{true};
+    std::thread drip([&] {
+        for (int step = 0; step < 4 && running; ++step) {
+            for (const int fd : dripping) send(fd, "\x16", 1, MSG_NOSIGNAL);
+            for (int wait = 0; wait < 30 && running; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::vector<std::thread> busy;
+    for (int c = 0; c < 64; ++c) {
+        busy.emplace_back([&, c] {
+            std::mt19937_64 random(500 + c);
+            auto client = requests.Open();
+            for (int i = 0; i < 20000 && running; ++i) requests.Send(client, random, c);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Figures hostile = Probe(requests, 20);
+    Print("new client, 20 silent + 20 dripping + 64 busy", hostile);
+    running = false;
+    drip.join();
+    for (std::thread& thread : busy) thread.join();
+
+    // Header floods: eight clients at once, each up to 16 MB of 8 KB headers.
+    const double before = ResidentMegabytes();
+    std::vector<std::thread> floods;
+    std::atomic<int> refused{0};
+    const Clock::time_point floodStart = Clock::now();
+    for (int i = 0; i < 8; ++i) {
+        floods.emplace_back([&] {
+            const int fd = Connect(server->Port());
+            SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+            SSL* ssl = SSL_new(context);
+            SSL_set_fd(ssl, fd);
+            timeval timeout{5, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            if (SSL_connect(ssl) == 1) {
+                const std::string start = "GET /addcol HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+                SSL_write(ssl, start.data(), static_cast<int>(start.size()));
+                const std::string header = "X-Flood: " + std::string(8 * 1024, 'f') + "\r\n";
+                for (int n = 0; n < 2000 && SSL_write(ssl, header.data(), static_cast<int>(header.size())) > 0; ++n) {
+                }
+                char reply[64] = {};
+                if (SSL_read(ssl, reply, sizeof reply - 1) <= 0 || std::string(reply).rfind("HTTP/1.1 431", 0) == 0) ++refused;
+            }
+            SSL_free(ssl);
+            SSL_CTX_free(context);
+            close(fd);
+        });
+    }
+    for (std::thread& flood : floods) flood.join();
+    std::printf("  8 header floods of up to 16 MB: %d cut off in %.0f ms, resident memory %+.1f MB (%.0f MB before)\n",
+                refused.load(), std::chrono::duration<double, std::milli>(Clock::now() - floodStart).count(),
+                ResidentMegabytes() - before, before);
+
+    // A stop with two clients dripping and the silent ones still open.
+    for (int i = 0; i < 2; ++i) send(dripping[i], "\x16", 1, MSG_NOSIGNAL);
+    const Clock::time_point stopStart = Clock::now();
+    server->Stop();
+    serving.join();
+    std::printf("  stop with slow clients attached: %.0f ms\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - stopStart).count());
+    for (const int fd : held) close(fd);
+    for (const int fd : dripping) close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);  // a write to a client the server closed fails instead
     Options options;
     bool sqliteOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -234,6 +378,7 @@ int main(int argc, char** argv) {
     ServerSettings sqlite;
     sqlite.dataDir = folder;
     sqlite.database = "sqlite:" + folder + "/bench.sqlite3";
+    if (!sqliteOnly) RunHostileClients(folder);
     RunStore("SQLite (WAL)", sqlite, options, folder);
     if (!sqliteOnly && !options.postgres.empty()) {
         const std::string schema = "bench_" + std::to_string(getpid());

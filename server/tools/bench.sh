@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Builds a release tree and runs the score server's load bench on SQLite and on a PostgreSQL in
 # a temporary folder (durable settings: fsync on). Loopback only; each run is bounded in time.
+# It reports: what a new client waits with 20 silent, 20 dripping and 64 busy keep-alive
+# connections attached; the memory 8 header floods of 16 MB cost; how long a stop takes with slow
+# clients attached; addcol and updatename rates and latencies at the given number of players, and
+# SQLite's addcol against its floor of 20 000 a second with p99 under 10 ms (the ratio printed).
 #   server/tools/bench.sh [bench options, e.g. --players 1000000 --seconds 5 --clients 4]
 set -euo pipefail
 cd "$(dirname "$0")/../.."

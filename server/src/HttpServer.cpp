@@ -165,7 +165,7 @@ struct HttpServer::Impl {
 
     Impl(HttpLimits limitsIn, Handler handlerIn, Observer observerIn)
         : limits(limitsIn), handler(std::move(handlerIn)), observer(std::move(observerIn)),
-          io(std::max(1, limitsIn.ioThreads)), acceptor(asio::make_strand(io)), workers(static_cast<size_t>(std::max(1, limitsIn.workers))) {}
+          io(std::max(1, limitsIn.threads)), acceptor(asio::make_strand(io)) {}
 
     std::shared_ptr<ssl::context> LoadContext(const std::string& certFile, const std::string& keyFile, std::string& error) {
         auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
@@ -196,7 +196,6 @@ struct HttpServer::Impl {
     Observer observer;
     asio::io_context io;
     tcp::acceptor acceptor;
-    asio::thread_pool workers;
     int port = 0;
 
     std::mutex contextMutex;
@@ -282,21 +281,19 @@ private:
         const bool keepAlive = parser->keep_alive();
         ParseTarget(request);
         busy = true;
-        asio::post(server.workers, [self = shared_from_this(), keepAlive] {
-            HttpResponse response;
-            try {
-                self->server.handler(self->request, response);
-            } catch (const std::exception& failure) {
-                Log(LogLevel::Error, "request failed: " + std::string(failure.what()));
-                response = {};
-                response.status = 500;
-                response.set_content("internal error\n", "text/plain; charset=utf-8");
-            }
-            asio::post(self->stream.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
-                self->exchange = {self->request.method, self->request.target, self->request.path, self->address, response.status, 0};
-                self->Write(std::move(response), keepAlive);
-            });
-        });
+        // The handler runs on this loop thread: it may wait for the database, but only a complete
+        // request gets here, and the other threads go on serving every other connection.
+        HttpResponse response;
+        try {
+            server.handler(request, response);
+        } catch (const std::exception& failure) {
+            Log(LogLevel::Error, "request failed: " + EscapeForLog(failure.what()));
+            response = {};
+            response.status = 500;
+            response.set_content("internal error\n", "text/plain; charset=utf-8");
+        }
+        exchange = {request.method, request.target, request.path, address, response.status, 0};
+        Write(std::move(response), keepAlive);
     }
 
     void Write(HttpResponse answer, bool keepAlive) {
@@ -445,10 +442,7 @@ void HttpServer::Impl::StopOnLoop() {
 HttpServer::HttpServer(HttpLimits limits, Handler handler, Observer observer)
     : impl(std::make_unique<Impl>(limits, std::move(handler), std::move(observer))) {}
 
-HttpServer::~HttpServer() {
-    Stop();
-    impl->workers.join();
-}
+HttpServer::~HttpServer() { Stop(); }
 
 bool HttpServer::Bind(const std::string& host, int port, const std::string& certFile, const std::string& keyFile,
                       std::string& error) {
@@ -493,10 +487,9 @@ bool HttpServer::Run() {
     }
     impl->Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < std::max(1, impl->limits.ioThreads); ++i) threads.emplace_back([this] { impl->io.run(); });
+    for (int i = 1; i < std::max(1, impl->limits.threads); ++i) threads.emplace_back([this] { impl->io.run(); });
     impl->io.run();
     for (std::thread& thread : threads) thread.join();
-    impl->workers.join();
     {
         std::lock_guard lock(impl->stateMutex);
         impl->state = Impl::State::Done;

@@ -57,10 +57,9 @@ struct HttpLimits {
     int maxPerAddress = 32;
     /// Pending connections the kernel queues before they are accepted.
     int listenBacklog = 1024;
-    /// Threads that run the handler (which may wait on the database).
-    int workers = 16;
-    /// Threads that run TLS and the connections' reads and writes.
-    int ioThreads = 2;
+    /// Threads of the event loop: they run TLS, the reads and writes of every connection and the
+    /// handler (which may wait on the database) of each complete request.
+    int threads = 16;
 };
 
 /// Where the answer of a request came from, for the access log and the metrics.
@@ -75,8 +74,8 @@ struct HttpExchange {
 };
 
 /// An HTTPS/1.1 server on an event loop: a connection holds no thread while it is idle or slow to
-/// send; each complete request goes to a pool of workers, one request per connection at a time,
-/// so every connection gets its turn. TLS 1.2 and 1.3 with AEAD suites that give forward secrecy.
+/// send; each complete request is handled on one of the loop's threads, one request per connection
+/// at a time, in the order they came in, so every connection gets its turn. TLS 1.2 and 1.3 with AEAD suites that give forward secrecy.
 class HttpServer {
 public:
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;

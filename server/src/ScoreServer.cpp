@@ -7,30 +7,72 @@
 #include <nlohmann/json.hpp>
 
 #include "Log.h"
+#include "ScoreRules.h"
 #include "ScoreStore.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The reply record of a score submission. Each listed player is named by `idOf` (the
-/// requester's own id for the requester's row, a token for everyone else).
-template <typename IdOf>
-std::string StandingJson(const Standing& standing, const ScoreRequest& request, const IdOf& idOf) {
-    nlohmann::json top = nlohmann::json::array();
-    for (const RankedPlayer& player : standing.top) {
-        top.push_back({{"player_name", player.name}, {"score", player.score},        {"avt", 0},
-                       {"rank", player.rank},        {"current_position", player.rank}, {"idplayer", idOf(player.deviceId)}});
+/// `text` as a JSON string, byte for byte as nlohmann::json writes it (UTF-8 kept, the two
+/// specials and control characters escaped); text that is not valid UTF-8 goes through
+/// nlohmann::json itself, which replaces the bad bytes.
+void AppendJsonString(std::string& out, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        if (ScoreRules::NextCodePoint(text, i) < 0) {
+            out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
     }
-    nlohmann::json reply = {{"score", standing.score},
-                            {"current_position", standing.rank},
-                            {"avt", 0},
-                            {"pre_player", std::move(top)},
-                            {"around_player", nlohmann::json::array()},
-                            {"idplayer", request.deviceId}};
-    if (request.mode != 0) reply["mode"] = request.mode;
-    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    static const char HEX[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    out += "\\u00";
+                    out.push_back(HEX[byte >> 4]);
+                    out.push_back(HEX[byte & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
 }
+
+}  // namespace
+
+std::string StandingJson(const Standing& standing, const std::string& ownId, int mode,
+                         const std::function<std::string(const std::string&)>& idOf) {
+    // Keys in nlohmann::json's (sorted) order, as the replies have always been written.
+    std::string out = "{\"around_player\":[],\"avt\":0,\"current_position\":" + std::to_string(standing.rank) + ",\"idplayer\":";
+    AppendJsonString(out, ownId);
+    if (mode != 0) out += ",\"mode\":" + std::to_string(mode);
+    out += ",\"pre_player\":[";
+    for (size_t i = 0; i < standing.top.size(); ++i) {
+        const RankedPlayer& player = standing.top[i];
+        const std::string rank = std::to_string(player.rank);
+        if (i > 0) out.push_back(',');
+        out += "{\"avt\":0,\"current_position\":" + rank + ",\"idplayer\":";
+        AppendJsonString(out, idOf(player.deviceId));
+        out += ",\"player_name\":";
+        AppendJsonString(out, player.name);
+        out += ",\"rank\":" + rank + ",\"score\":" + std::to_string(player.score) + "}";
+    }
+    out += "],\"score\":" + std::to_string(standing.score) + "}";
+    return out;
+}
+
+namespace {
 
 /// The label of a path in the metrics: one of the endpoints, or "other" (so a scan of made-up
 /// paths cannot grow the figures without bound).
@@ -78,7 +120,7 @@ ScoreServer::ScoreServer(ServerSettings settingsIn, ScoreStore& store)
         settings.tokenKey.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     HttpLimits httpLimits;
-    httpLimits.workers = settings.threads;
+    httpLimits.threads = settings.threads;
     httpLimits.requestTimeout = std::chrono::milliseconds(settings.requestTimeoutMs);
     httpLimits.maxConnections = settings.maxConnections;
     httpLimits.maxPerAddress = settings.maxPerAddress;
@@ -273,7 +315,7 @@ void ScoreServer::Handle(const HttpRequest& request, HttpResponse& response) {
             const Standing standing =
                 store.AddScore(parsed->deviceId, parsed->score, parsed->playerName, settings.topCount, parsed->mode);
             const auto idOf = [&](const std::string& deviceId) { return deviceId == parsed->deviceId ? deviceId : Token(deviceId); };
-            response.set_content(StandingJson(standing, *parsed, idOf), "application/json; charset=utf-8");
+            response.set_content(StandingJson(standing, parsed->deviceId, parsed->mode, idOf), "application/json; charset=utf-8");
         } else if (store.UpdateName(parsed->deviceId, parsed->playerName)) {
             response.set_content("{\"ok\":true}", "application/json; charset=utf-8");
         } else {

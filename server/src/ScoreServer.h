@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,12 @@
 #include "ServerSettings.h"
 
 class ScoreStore;
+struct Standing;
+
+/// The reply record of a score submission: the device's standing, its own id `ownId`, the mode
+/// when the request named one (not 0), and the top list with each entry named by `idOf`.
+std::string StandingJson(const Standing& standing, const std::string& ownId, int mode,
+                         const std::function<std::string(const std::string&)>& idOf);
 
 /// At most `perMinute` events a minute per key, `burst` of them at once (a token bucket per key).
 /// A rate of 0 lets everything through.

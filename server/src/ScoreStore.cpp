@@ -164,6 +164,15 @@ std::unique_ptr<ScoreStore> ScoreStore::Open(const ServerSettings& settings) {
         connections.push_back(std::move(connection));
         auto store = std::make_unique<ScoreStore>(std::move(connections));
         store->checkpointer = std::make_unique<SqliteCheckpointer>(settings.SqlitePath());
+        // Ranks are read after the commit on connections of their own, in the callers' threads,
+        // so the one writer does only the writes.
+        for (int i = 0; i < std::min(settings.threads, 8); ++i) {
+            auto reader = std::make_unique<SqliteConnection>(settings.SqlitePath());
+            reader->Execute("PRAGMA query_only = 1");
+            store->PrepareAll(*reader);
+            store->readers.push_back(std::move(reader));
+        }
+        store->readerCount = static_cast<int>(store->readers.size());
         return store;
     }
     return std::make_unique<ScoreStore>(std::move(connections));
@@ -179,18 +188,7 @@ ScoreStore::ScoreStore(std::vector<std::unique_ptr<SqlConnection>> connections) 
     first.Prepare(HAS_BOARDS, dialect.hasBoards);
     Retrying([&] { MigrateToBoards(); });
     Retrying([&] { first.Execute(Replace(SCHEMA, "{keyed}", dialect.keyedTable)); });
-    for (auto& connection : idle) {
-        for (const StatementText& statement : STATEMENTS) {
-            const char* sql = statement.sql;
-            if (statement.id == HAS_BOARDS) continue;  // asked once, before the schema is complete
-            if (statement.id == GENERATE) sql = connection->Dialect().generatePlayers;
-            if (statement.id == DATA_VERSION) {
-                if (!*connection->Dialect().changeCounter) continue;
-                sql = connection->Dialect().changeCounter;
-            }
-            connection->Prepare(statement.id, WithLock(sql, connection->Dialect()));
-        }
-    }
+    for (auto& connection : idle) PrepareAll(*connection);
     // The histograms are derived data: recount them when they disagree with the entries (an
     // entry removed by hand, a database restored from elsewhere, a migration).
     if (grouped) writer = std::thread([this] { WriteGroups(); });
@@ -217,6 +215,42 @@ void ScoreStore::StopWriter() {
 }
 
 ScoreStore::~ScoreStore() { StopWriter(); }
+
+void ScoreStore::PrepareAll(SqlConnection& connection) {
+    for (const StatementText& statement : STATEMENTS) {
+        const char* sql = statement.sql;
+        if (statement.id == HAS_BOARDS) continue;  // asked once, before the schema is complete
+        if (statement.id == GENERATE) sql = connection.Dialect().generatePlayers;
+        if (statement.id == DATA_VERSION) {
+            if (!*connection.Dialect().changeCounter) continue;
+            sql = connection.Dialect().changeCounter;
+        }
+        connection.Prepare(statement.id, WithLock(sql, connection.Dialect()));
+    }
+}
+
+int64_t ScoreStore::ReadRank(int mode, int64_t score) {
+    std::unique_ptr<SqlConnection> reader;
+    {
+        std::unique_lock lock(readerMutex);
+        readerReturned.wait(lock, [&] { return !readers.empty(); });
+        reader = std::move(readers.back());
+        readers.pop_back();
+    }
+    struct Back {
+        ScoreStore& store;
+        std::unique_ptr<SqlConnection>& reader;
+        ~Back() {
+            {
+                std::lock_guard lock(store.readerMutex);
+                store.readers.push_back(std::move(reader));
+            }
+            store.readerReturned.notify_one();
+        }
+    } back{*this, reader};
+    // One statement reads one snapshot, which holds the caller's committed write.
+    return RankOf(*reader, mode, score);
+}
 
 void ScoreStore::MigrateToBoards() {
     SqlConnection& db = *idle.front();
@@ -410,6 +444,7 @@ const std::vector<RankedPlayer>& ScoreStore::TopList(SqlConnection& db, TopLists
 
 Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const std::string& name, int topCount, int mode) {
     Standing standing;
+    const bool hasReaders = readerCount > 0;
     const int64_t board = mode;
     InTransaction(
         [&](SqlConnection& db) {
@@ -434,9 +469,10 @@ Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const 
             }
         },
         [&](SqlConnection& db, TopLists& lists) {
-            standing.rank = RankOf(db, mode, standing.score);
+            if (!hasReaders) standing.rank = RankOf(db, mode, standing.score);
             standing.top = TopList(db, lists, mode, topCount);
         });
+    if (hasReaders) standing.rank = ReadRank(mode, standing.score);
     return standing;
 }
 

@@ -124,6 +124,13 @@ private:
     /// Drops the kept lists that hold the device, or all of them.
     void TouchedEverywhere(const std::string& deviceId);
     void ForgetTopLists();
+    /// SQLite: connections that only read (ranks after a commit), lent out like the writer's.
+    std::mutex readerMutex;
+    std::condition_variable readerReturned;
+    std::vector<std::unique_ptr<SqlConnection>> readers;
+    int readerCount = 0;
+    int64_t ReadRank(int mode, int64_t score);
+    void PrepareAll(SqlConnection& connection);
     /// SQLite: copies the write-ahead log into the database in the background.
     std::unique_ptr<class SqliteCheckpointer> checkpointer;
 };

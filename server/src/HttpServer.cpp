@@ -306,6 +306,8 @@ private:
         reply.keep_alive(keepAlive);
         reply.body() = std::move(answer.body);
         reply.prepare_payload();
+        // A reply to HEAD tells the length of the body it leaves out.
+        if (exchange.method == "HEAD") reply.body().clear();
         exchange.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         // Counted before it leaves, so a client that reads the figures next finds its request in them.
         if (server.observer) server.observer(exchange);

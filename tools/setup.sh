@@ -11,7 +11,7 @@ POLYGEM_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool imagemagick sox openbox wmctrl
   emscripten dpkg-dev chromium pngquant zopfli python3-fonttools
-  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql libboost-dev iproute2
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql libboost-dev iproute2 nginx
 )
 
 polygem_missing_packages() {

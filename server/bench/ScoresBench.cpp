@@ -3,6 +3,9 @@
 // count. Also times the store's AddScore alone, without HTTP and TLS.
 //
 //   polygem_scores_bench [--players N] [--seconds S] [--clients C] [--postgres CONNINFO] [--sqlite-only]
+//   polygem_scores_bench --target-port P --postgres CONNINFO --players N     fills a shared database
+//   polygem_scores_bench --target-port P --target-ca CA [--players N --seconds S --clients C]
+//       loads servers already running (server/tools/cluster.sh) and checks no acknowledged best is lost
 //
 // server/tools/bench.sh builds a release tree, starts a PostgreSQL in a temporary folder and runs it.
 #include <arpa/inet.h>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +46,9 @@ struct Options {
     double seconds = 5;
     int clients = 4;
     std::string postgres;
+    /// Load an external server (e.g. nginx in front of several): its port on 127.0.0.1, its CA.
+    int targetPort = 0;
+    std::string targetCa;
 };
 
 struct Figures {
@@ -347,6 +354,85 @@ void RunHostileClients(const std::string& folder) {
     for (const int fd : dripping) close(fd);
 }
 
+/// Mixed addcol (4 in 5) and updatename against a server that is already running, from keep-alive
+/// clients; each acknowledged best is remembered and checked at the end (a submission of 0 answers
+/// the stored best, which must be at least every best acknowledged). Returns 1 when one was lost.
+int RunTarget(const Options& options) {
+    std::printf("mixed addcol/updatename against 127.0.0.1:%d, %d clients, %.1f s, %lld players\n", options.targetPort,
+                options.clients, options.seconds, static_cast<long long>(options.players));
+    struct Client {
+        Figures figures;
+        std::map<std::string, int64_t> acknowledged;
+    };
+    std::vector<Client> clients(options.clients);
+    std::vector<std::thread> threads;
+    const HttpRequests addcol{options.targetPort, options.targetCa, options.players, false};
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
+    for (int c = 0; c < options.clients; ++c) {
+        threads.emplace_back([&, c] {
+            std::mt19937_64 random(4321 + c);
+            Client& mine = clients[c];
+            auto client = addcol.Open();
+            client->set_read_timeout(10, 0);
+            while (Clock::now() < end && mine.figures.count < MAX_REQUESTS_PER_CLIENT) {
+                const bool rename = random() % 5 == 0;
+                const std::string device = GeneratedId(1 + random() % options.players);
+                const std::string name = "Bench " + std::to_string(random() % 1000);
+                const int64_t score = static_cast<int64_t>((random() % 1000) * (random() % 100));
+                std::string path;
+                if (rename) {
+                    path = "/updatename?device_id=" + device + "&player_name=" + Escape(name) + "&hash=" + Signature::Md5Hex(device + name + KEY);
+                } else {
+                    path = "/addcol?device_id=" + device + "&score=" + std::to_string(score) + "&player_name=" + Escape(name) +
+                           "&hash=" + Signature::Md5Hex(device + std::to_string(score) + name + KEY);
+                }
+                const Clock::time_point before = Clock::now();
+                const httplib::Result result = client->Get(path.c_str());
+                mine.figures.millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+                ++mine.figures.count;
+                if (!result || result->status != 200) {
+                    ++mine.figures.failures;
+                    if (!result) client = addcol.Open();
+                    continue;
+                }
+                if (!rename) {
+                    int64_t& best = mine.acknowledged[device];
+                    best = std::max(best, score);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    Figures all;
+    all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::map<std::string, int64_t> acknowledged;
+    for (Client& client : clients) {
+        all.count += client.figures.count;
+        all.failures += client.figures.failures;
+        all.millis.insert(all.millis.end(), client.figures.millis.begin(), client.figures.millis.end());
+        for (const auto& [device, best] : client.acknowledged) acknowledged[device] = std::max(acknowledged[device], best);
+    }
+    Print("mixed, " + std::to_string(options.clients) + " clients", all);
+    size_t lost = 0, checked = 0, unanswered = 0;
+    auto client = addcol.Open();
+    for (const auto& [device, best] : acknowledged) {
+        if (checked >= 5000) break;  // bounded: a sample of the devices written
+        ++checked;
+        const std::string path = "/addcol?device_id=" + device + "&score=0&player_name=Check&hash=" + Signature::Md5Hex(device + "0Check" + KEY);
+        const httplib::Result result = client->Get(path.c_str());
+        if (!result || result->status != 200) {
+            ++unanswered;
+            client = addcol.Open();
+            continue;
+        }
+        const size_t at = result->body.rfind("\"score\":");
+        if (at == std::string::npos || std::stoll(result->body.substr(at + 8)) < best) ++lost;
+    }
+    std::printf("  acknowledged bests checked: %zu, lost: %zu, unanswered: %zu\n", checked, lost, unanswered);
+    return lost > 0 || unanswered > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -364,12 +450,28 @@ int main(int argc, char** argv) {
             options.clients = std::clamp(std::stoi(argv[++i]), 1, 64);
         } else if (arg == "--postgres" && hasValue) {
             options.postgres = argv[++i];
+        } else if (arg == "--target-port" && hasValue) {
+            options.targetPort = std::stoi(argv[++i]);
+        } else if (arg == "--target-ca" && hasValue) {
+            options.targetCa = argv[++i];
         } else if (arg == "--sqlite-only") {
             sqliteOnly = true;
         } else {
             std::fprintf(stderr, "usage: %s [--players N] [--seconds S] [--clients C] [--postgres CONNINFO] [--sqlite-only]\n", argv[0]);
             return 2;
         }
+    }
+    if (options.targetPort > 0) {
+        // Fill the shared PostgreSQL first when asked, then load the running servers.
+        if (!options.postgres.empty()) {
+            ServerSettings settings;
+            settings.database = options.postgres;
+            settings.threads = 1;
+            auto store = ScoreStore::Open(settings);
+            store->AddGeneratedPlayers(options.players - store->CountPlayers());
+            return 0;
+        }
+        return RunTarget(options);
     }
     const std::string folder = (std::filesystem::temp_directory_path() / ("polygem-scores-bench-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);

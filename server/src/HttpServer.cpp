@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -217,8 +218,9 @@ struct HttpServer::Impl {
 
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(Impl& server, tcp::socket socket, std::shared_ptr<ssl::context> contextIn, std::string addressIn)
-        : server(server), context(std::move(contextIn)), stream(std::move(socket), *context), address(std::move(addressIn)) {}
+    Session(Impl& server, tcp::socket socket, std::shared_ptr<ssl::context> contextIn, std::string addressIn, bool fromProxy)
+        : server(server), context(std::move(contextIn)), stream(std::move(socket), *context), address(std::move(addressIn)),
+          fromProxy(fromProxy) {}
 
     void Start() {
         auto self = shared_from_this();
@@ -278,6 +280,12 @@ private:
         }
         request = std::move(parser->request);
         request.remote_addr = address;
+        if (fromProxy) {
+            beast::error_code bad;
+            const std::string client = request.get_header_value("X-Real-IP");
+            const asio::ip::address parsed = asio::ip::make_address(client, bad);
+            if (!bad) request.remote_addr = parsed.to_string();
+        }
         const bool keepAlive = parser->keep_alive();
         ParseTarget(request);
         busy = true;
@@ -292,7 +300,7 @@ private:
             response.status = 500;
             response.set_content("internal error\n", "text/plain; charset=utf-8");
         }
-        exchange = {request.method, request.target, request.path, address, response.status, 0};
+        exchange = {request.method, request.target, request.path, request.remote_addr, response.status, 0};
         Write(std::move(response), keepAlive);
     }
 
@@ -340,6 +348,7 @@ private:
     std::shared_ptr<ssl::context> context;
     beast::ssl_stream<beast::tcp_stream> stream;
     std::string address;
+    bool fromProxy;
     beast::flat_buffer buffer{64 * 1024};
     std::optional<RequestParser> parser;
     HttpRequest request;
@@ -377,8 +386,10 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
     std::shared_ptr<Session> makeRoom;
     {
         std::lock_guard lock(sessionsMutex);
+        const bool fromProxy =
+            std::find(limits.trustedProxies.begin(), limits.trustedProxies.end(), address) != limits.trustedProxies.end();
         int& fromAddress = perAddress[address];
-        const bool tooMany = fromAddress >= limits.maxPerAddress;
+        const bool tooMany = !fromProxy && fromAddress >= limits.maxPerAddress;
         if (!tooMany && static_cast<int>(sessions.size()) >= limits.maxConnections) {
             for (const auto& open : sessions) {
                 if (open->IdleKeepAlive()) {
@@ -398,7 +409,7 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
             return;
         }
         ++fromAddress;
-        session = std::make_shared<Session>(*this, std::move(socket), Context(), address);
+        session = std::make_shared<Session>(*this, std::move(socket), Context(), address, fromProxy);
         sessions.insert(session);
     }
     if (makeRoom) makeRoom->CloseIfIdle();

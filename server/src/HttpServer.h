@@ -57,6 +57,10 @@ struct HttpLimits {
     int maxPerAddress = 32;
     /// Pending connections the kernel queues before they are accepted.
     int listenBacklog = 1024;
+    /// Addresses of reverse proxies in front (e.g. nginx): a request from one of them is taken to
+    /// come from the address in its X-Real-IP header, and their connections are not capped per
+    /// address. Empty: every peer is a client.
+    std::vector<std::string> trustedProxies;
     /// Threads of the event loop: they run TLS, the reads and writes of every connection and the
     /// handler (which may wait on the database) of each complete request.
     int threads = 16;

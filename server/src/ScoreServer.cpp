@@ -124,6 +124,7 @@ ScoreServer::ScoreServer(ServerSettings settingsIn, ScoreStore& store)
     httpLimits.requestTimeout = std::chrono::milliseconds(settings.requestTimeoutMs);
     httpLimits.maxConnections = settings.maxConnections;
     httpLimits.maxPerAddress = settings.maxPerAddress;
+    httpLimits.trustedProxies = settings.trustedProxies;
     http = std::make_unique<HttpServer>(
         httpLimits, [this](const HttpRequest& request, HttpResponse& response) { Handle(request, response); },
         [this](const HttpExchange& exchange) { Answered(exchange); });

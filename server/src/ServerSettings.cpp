@@ -91,6 +91,18 @@ const std::vector<Option>& Options() {
              s.accessLog = v == "on";
              return true;
          }},
+        {"--trusted-proxy", "POLYGEM_SCORES_TRUSTED_PROXY",
+         "comma-separated addresses of reverse proxies whose X-Real-IP header names the client",
+         [](ServerSettings& s, const std::string& v) {
+             s.trustedProxies.clear();
+             size_t start = 0;
+             while (start <= v.size()) {
+                 const size_t end = std::min(v.find(',', start), v.size());
+                 if (end > start) s.trustedProxies.push_back(v.substr(start, end - start));
+                 start = end + 1;
+             }
+             return true;
+         }},
         {"--backup-dir", "POLYGEM_SCORES_BACKUP_DIR", "folder of timed consistent copies of the SQLite database",
          [](ServerSettings& s, const std::string& v) { return SetText(s.backupDir, v); }},
         {"--backup-every", "POLYGEM_SCORES_BACKUP_EVERY", "seconds between two copies (default 3600)",

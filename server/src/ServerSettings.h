@@ -38,6 +38,9 @@ struct ServerSettings {
     int deviceRateBurst = 10;
     int addressRatePerMinute = 600;
     int addressRateBurst = 120;
+    /// Addresses of reverse proxies whose X-Real-IP header names the client (for the limits and
+    /// the log); their own connections are not capped per address.
+    std::vector<std::string> trustedProxies;
     /// One line per answered request (method, path and query without the signature, status, time).
     bool accessLog = true;
     /// Folder of the timed SQLite copies (empty: none) and the seconds between two.

@@ -363,3 +363,38 @@ TEST_F(ConnectionTest, HealthAndMetricsTellTheOperator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionTest, AddressesComeFromTheProxyOnlyWhenItIsTrusted) {
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "trusted proxy" : "no proxy trusted");
+        StopServer();
+        Start([&](ServerSettings& settings) {
+            if (trusted) settings.trustedProxies = {"127.0.0.1"};
+            settings.addressRatePerMinute = 60;
+            settings.addressRateBurst = 2;
+            settings.maxPerAddress = 3;
+        });
+        // Two clients behind the proxy, two submissions each: one address's burst each when the
+        // proxy is trusted, one burst for all when not (the header is then anyone's to send).
+        const std::string clients[] = {"192.0.2.1", "192.0.2.2"};
+        std::vector<long> statuses;
+        for (const std::string& client : clients) {
+            for (int i = 0; i < 2; ++i) {
+                statuses.push_back(Fetch(Url(AddcolQuery(Dev(client + std::to_string(i)))), certs.ca, "GET",
+                                         {"X-Real-IP: " + client}).status);
+            }
+        }
+        const std::vector<long> expected = trusted ? std::vector<long>{200, 200, 200, 200} : std::vector<long>{200, 200, 429, 429};
+        EXPECT_EQ(statuses, expected);
+        // The proxy's own connections are not capped per address (the requests' are gone by now).
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::vector<int> open;
+        for (int i = 0; i < 4; ++i) open.push_back(RawConnect(server->Port()));
+        EXPECT_EQ(ClosedByPeer(open[3], 300), !trusted);
+        for (const int fd : open) close(fd);
+    }
+}
+
+}  // namespace

@@ -81,7 +81,7 @@ start() {
   [ "$(id -u)" -eq 0 ] && user="user root;"
   cat > "$dir/nginx/nginx.conf" <<EOF
 $user
-worker_processes 2;
+worker_processes 4;
 daemon off;
 pid $dir/nginx/nginx.pid;
 error_log $dir/nginx/error.log warn;

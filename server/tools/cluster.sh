@@ -11,6 +11,8 @@
 #                                          when an acknowledged best is lost
 #   cluster.sh bench BIN BENCH             1, 2 and 4 servers with 1 000 000 players
 # BIN is the folder holding polygem-scores, BENCH the polygem_scores_bench program.
+# CLUSTER_THREADS sets each server's --threads (and PostgreSQL connections; default 16),
+# CLUSTER_SERVERS the process counts of "bench" (default "1 2 4").
 # nginx keeps HTTP/1.1 keep-alive connections to the servers, passes the client's address in
 # X-Real-IP (the servers trust it from 127.0.0.1 alone) and sends a request whose server failed
 # to another one. The servers share the signing key and the token key, so their replies agree.
@@ -68,7 +70,7 @@ start() {
     POLYGEM_SCORES_KEY=$KEY POLYGEM_SCORES_TOKEN_KEY=$(cat "$dir/token-key") "$bin/polygem-scores" \
       --data-dir "$dir/s$k" --host 127.0.0.1 --port "$port" --database "$conninfo" \
       --cert "$dir/certs/server.pem" --cert-key "$dir/certs/server-key.pem" --trusted-proxy 127.0.0.1 \
-      --rate-device 0 --rate-address 0 --access-log off --threads 16 > "$dir/s$k.log" 2>&1 &
+      --rate-device 0 --rate-address 0 --access-log off --threads ${CLUSTER_THREADS:-16} > "$dir/s$k.log" 2>&1 &
     echo $! > "$dir/s$k.pid"
     disown $!  # a kill is part of the test; the shell need not report it
     wait_port "$port" "$(cat "$dir/s$k.pid")" || { echo "server $k did not start:" >&2; tail -5 "$dir/s$k.log" >&2; return 1; }
@@ -182,7 +184,7 @@ case "${1:-}" in
     ;;
   bench)
     BIN=$2 BENCH=$3
-    for servers in 1 2 4; do
+    for servers in ${CLUSTER_SERVERS:-1 2 4}; do
       echo "== $servers server(s)"
       run "$(mktemp -d /tmp/polygem-cluster-bench.XXXXXX)" "$servers" 1000000 5 32
     done

@@ -29,11 +29,45 @@ polygem_scores_key() {
     && mv "$dir/$name.tmp" "$dir/$name")
 }
 
-# polygem_scores_wait PID LOG: waits until the server writes its "listening" line; false (with
+# polygem_scores_listening PORT: true when something accepts connections on 127.0.0.1:PORT.
+polygem_scores_listening() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# polygem_scores_port_holder PORT: says which process listens on PORT ("pid N (name)"), or
+# nothing when none does.
+polygem_scores_port_holder() {
+  local port=$1 line
+  if command -v ss > /dev/null 2>&1; then
+    line=$(ss -Hltnp "sport = :$port" 2>/dev/null | head -n 1)
+    if [ -n "$line" ]; then
+      if [[ $line =~ users:\(\(\"([^\"]*)\",pid=([0-9]+) ]]; then
+        echo "pid ${BASH_REMATCH[2]} (${BASH_REMATCH[1]})"
+      else
+        echo "a process of another user"
+      fi
+      return 0
+    fi
+  fi
+  polygem_scores_listening "$port" && echo "an unknown process"
+  return 0
+}
+
+# polygem_scores_port_free PORT WHAT: true when PORT is free; else says which process holds it.
+polygem_scores_port_free() {
+  local port=$1 what=$2 holder
+  holder=$(polygem_scores_port_holder "$port")
+  [ -z "$holder" ] && return 0
+  echo "$what: port $port is taken by $holder; stop it or choose another port (POLYGEM_SCORES_PORT / POLYGEM_SCORES_WEB_PORT)" >&2
+  return 1
+}
+
+# polygem_scores_wait PID LOG PORT: waits until the server answers on PORT (the port checked free
+# before the start, so what answers is this server; nothing it logs can fake that); false (with
 # the log's tail) when it stops or takes longer than 10 s.
 polygem_scores_wait() {
-  local pid=$1 log=$2 tries=0
-  until grep -q "listening on" "$log" 2>/dev/null; do
+  local pid=$1 log=$2 port=$3 tries=0
+  until polygem_scores_listening "$port"; do
     if ! kill -0 "$pid" 2>/dev/null || [ $tries -ge 100 ]; then
       echo "Score server did not start (log: $log):" >&2
       tail -n 5 "$log" >&2
@@ -42,6 +76,7 @@ polygem_scores_wait() {
     sleep 0.1
     tries=$((tries + 1))
   done
+  kill -0 "$pid" 2>/dev/null
 }
 
 # polygem_scores_build: builds polygem-scores alone into build/game (where ./run builds it) and
@@ -71,11 +106,15 @@ polygem_scores_up() {
     echo "Score server: already running on https://127.0.0.1:$port/ (pid $(cat "$dir/server.pid"))"
   else
     port=${POLYGEM_SCORES_PORT:-47615}
-    "$binary" --data-dir "$dir" --host 127.0.0.1 --port "$port" > "$dir/server.log" 2>&1 &
-    POLYGEM_SCORES_STARTED=$!
-    echo "$POLYGEM_SCORES_STARTED" > "$dir/server.pid"
-    echo "$port" > "$dir/server.port"
-    polygem_scores_wait "$POLYGEM_SCORES_STARTED" "$dir/server.log" || polygem_scores_down
+    # A port held by another process: the game is still pointed there, but it trusts only this
+    # server's authority, so its signed requests never reach the other process.
+    if polygem_scores_port_free "$port" "Score server"; then
+      "$binary" --data-dir "$dir" --host 127.0.0.1 --port "$port" > "$dir/server.log" 2>&1 &
+      POLYGEM_SCORES_STARTED=$!
+      echo "$POLYGEM_SCORES_STARTED" > "$dir/server.pid"
+      echo "$port" > "$dir/server.port"
+      polygem_scores_wait "$POLYGEM_SCORES_STARTED" "$dir/server.log" "$port" || polygem_scores_down
+    fi
     [ -n "$POLYGEM_SCORES_STARTED" ] && echo "Score server: started on https://127.0.0.1:$port/ (data and log in $dir; ./run --no-server skips it)"
   fi
   export POLYGEM_SERVER_BASE_URL="https://127.0.0.1:$port/"
@@ -127,9 +166,13 @@ polygem_scores_web_up() {
   polygem_scores_key "$dir"
   polygem_scores_key "$dir" web-key
   port=${POLYGEM_SCORES_WEB_PORT:-47616}
+  if ! polygem_scores_port_free "$port" "Score server for the page"; then
+    polygem_web_config "$config" "" ""
+    return 0
+  fi
   "$binary" --data-dir "$dir" --host 127.0.0.1 --port "$port" --cors-origin "$origin" > "$dir/web-server.log" 2>&1 &
   POLYGEM_SCORES_WEB_STARTED=$!
-  if ! polygem_scores_wait "$POLYGEM_SCORES_WEB_STARTED" "$dir/web-server.log"; then
+  if ! polygem_scores_wait "$POLYGEM_SCORES_WEB_STARTED" "$dir/web-server.log" "$port"; then
     polygem_scores_web_down
     polygem_web_config "$config" "" ""
     return 0

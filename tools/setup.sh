@@ -11,7 +11,7 @@ POLYGEM_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool x11-utils imagemagick sox openbox wmctrl time
   emscripten dpkg-dev chromium pngquant zopfli python3-fonttools
-  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql libboost-dev iproute2 nginx
   help2man curl desktop-file-utils appstream systemd debhelper lintian fakeroot
 )
 

@@ -44,11 +44,10 @@ PostgresConnection::~PostgresConnection() { PQfinish(conn); }
 void PostgresConnection::SetUpSession() {
     // Text goes in and out as UTF-8. Prepared statements keep a plan made for their actual
     // values: the generic plan PostgreSQL switches to after five runs is far slower for the
-    // rank sums. A commit does not wait for its WAL flush: a crash of the database may lose the
-    // last fraction of a second of submissions, never consistency, and every game sends its
-    // best score again with each submission, which repairs the loss.
+    // rank sums. A commit waits for its WAL flush (whatever the server's default), so a best
+    // score that was acknowledged survives a crash of the database.
     Result result(PQexec(conn, "SET client_encoding = 'UTF8'; SET plan_cache_mode = force_custom_plan;"
-                               " SET synchronous_commit = off"),
+                               " SET synchronous_commit = on"),
                   &PQclear);
     Check(conn, result, "session set-up");
     for (const auto& [id, sql] : statements) {
@@ -119,10 +118,22 @@ const SqlDialect& PostgresConnection::Dialect() const {
     static const SqlDialect dialect = {
         "BEGIN",
         " FOR UPDATE",
-        "INSERT INTO players (device_id, player_name, score) "
-        "SELECT 'gen-' || i, 'Player' || (100 + i % 1900), "
+        "INSERT INTO players (device_id, mode, player_name, score) "
+        "SELECT lpad(to_hex(i), 32, '0'), 0, 'Player' || (100 + i % 1900), "
         "floor(random() * 1000)::bigint * floor(random() * 100)::bigint "
         "FROM generate_series($1::bigint, $2::bigint) AS i WHERE true ON CONFLICT DO NOTHING",
+        "",
+        "SELECT COUNT(*) FROM information_schema.columns"
+        " WHERE table_schema = current_schema() AND table_name = 'players' AND column_name = 'mode'",
+        "",
+        "LOCK TABLE players IN ACCESS EXCLUSIVE MODE;"
+        "ALTER TABLE players ADD COLUMN IF NOT EXISTS mode INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE players ALTER COLUMN mode DROP DEFAULT;"
+        "ALTER TABLE players DROP CONSTRAINT IF EXISTS players_pkey;"
+        "ALTER TABLE players ADD PRIMARY KEY (device_id, mode);"
+        "DROP INDEX IF EXISTS players_by_score;"
+        "DROP TABLE IF EXISTS rank_scores;"
+        "DROP TABLE IF EXISTS rank_buckets;",
     };
     return dialect;
 }

@@ -1,5 +1,6 @@
 #include "ScoreRequest.h"
 
+#include "ScoreRules.h"
 #include "Signature.h"
 
 namespace {
@@ -29,40 +30,7 @@ std::optional<ScoreRequest> Fail(RequestError& error, int status, std::string re
 
 }  // namespace
 
-int Utf8Length(const std::string& text) {
-    int count = 0;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        uint32_t code = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-        } else {
-            return -1;
-        }
-        if (i + extra >= text.size()) return -1;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return -1;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr uint32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
-        if (code < SMALLEST[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return -1;
-        i += extra + 1;
-        ++count;
-    }
-    return count;
-}
+int Utf8Length(const std::string& text) { return ScoreRules::NameCodePoints(text); }
 
 std::optional<ScoreRequest> ParseScoreRequest(ScoreRequest::Kind kind, const std::multimap<std::string, std::string>& query,
                                               const std::vector<std::string>& keys, const RequestLimits& limits,
@@ -86,13 +54,20 @@ std::optional<ScoreRequest> ParseScoreRequest(ScoreRequest::Kind kind, const std
         if (!score) return Fail(error, 400, "the score is not a whole number from 0 to 2147483647");
         request.score = *score;
     }
-    if (deviceId->empty() || deviceId->size() > limits.deviceIdMaxBytes || Utf8Length(*deviceId) < 0) {
-        return Fail(error, 400, "bad device id");
-    }
-    const int nameLength = Utf8Length(*name);
-    if (nameLength < 1 || nameLength > limits.nameMaxLength) {
+    // Only the form the game makes: no one can pick a short id whose signature also fits a longer
+    // id with a shorter score, and no one can sign for the tokens other players are listed under.
+    if (!ScoreRules::IsValidDeviceId(*deviceId)) return Fail(error, 400, "bad device id");
+    if (!ScoreRules::IsValidPlayerName(*name, limits.nameMaxLength)) {
         return Fail(error, 400, "the name must be 1 to " + std::to_string(limits.nameMaxLength) +
-                                    " characters of UTF-8 text without control characters");
+                                    " characters of UTF-8 text without control or invisible format characters");
+    }
+    if (query.count("mode") > 0) {
+        const std::optional<std::string> mode = Single(query, "mode");
+        static const char* const MODES[] = {"8", "9", "10", "11"};
+        for (int i = 0; mode && i < 4; ++i) {
+            if (*mode == MODES[i]) request.mode = 8 + i;
+        }
+        if (request.mode == 0) return Fail(error, 400, "the mode must be 8, 9, 10 or 11");
     }
     request.deviceId = *deviceId;
     request.playerName = *name;

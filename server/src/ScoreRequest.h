@@ -13,6 +13,9 @@ struct ScoreRequest {
     /// The best score as sent (addcol only).
     int64_t score = 0;
     std::string playerName;
+    /// The board: a game mode (8 to 11) when the request names one, else 0, the board of the
+    /// requests that name none. Sent after the signature and not part of the signed text.
+    int mode = 0;
 };
 
 /// Why a request was refused, with the HTTP status it answers.
@@ -25,18 +28,18 @@ struct RequestError {
 struct RequestLimits {
     /// Longest player name in code points.
     int nameMaxLength = 32;
-    /// Longest device id in bytes.
-    size_t deviceIdMaxBytes = 128;
 };
 
 /// Checks the decoded query of a request of `kind` and its signature with one of `keys`. Each
 /// value must appear exactly once; the signature is over the values as they were sent, before any
-/// parsing.
+/// parsing. The device id must have the game's form (32 lowercase hexadecimal digits) and the name
+/// the shared name rule; an optional `mode` must be 8, 9, 10 or 11.
 /// Returns the request, or the error to answer (400 malformed, 403 bad signature).
 std::optional<ScoreRequest> ParseScoreRequest(ScoreRequest::Kind kind, const std::multimap<std::string, std::string>& query,
                                               const std::vector<std::string>& keys, const RequestLimits& limits,
                                               RequestError& error);
 
 /// Code points in a UTF-8 text, or -1 when it is not valid UTF-8 (overlong forms, surrogates and
-/// values past U+10FFFF are invalid) or holds a control character (C0, DEL, C1).
+/// values past U+10FFFF are invalid) or holds a code point no name may hold (controls, invisible
+/// format characters; see ScoreRules).
 int Utf8Length(const std::string& text);

@@ -1,11 +1,14 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SqlConnection.h"
@@ -30,11 +33,14 @@ struct Standing {
     std::vector<RankedPlayer> top;
 };
 
-/// The leaderboard: one entry (best score, name) per device id, in SQLite or PostgreSQL with the
-/// same schema. Ranks come from two score histograms kept in the same transaction as the entry
+/// The leaderboards: one entry (best score, name) per device id and board, in SQLite or PostgreSQL
+/// with the same schema. A board is a game mode (8 to 11), or 0 for submissions that name none. Ranks come from two score histograms kept in the same transaction as the entry
 /// (players per score, players per block of RANK_BUCKET scores), so a rank costs at most one
 /// block of scores plus one row per block above it, however many players there are.
-/// Thread-safe: each call borrows one connection from a pool for one transaction.
+/// Thread-safe: each call borrows one connection from a pool for one transaction. A store of one
+/// connection (SQLite) commits in groups: the calls waiting while a transaction runs go together
+/// into the next one (run by a writer thread of the store's own), each in a savepoint of its own,
+/// and each returns only once its group has committed.
 class ScoreStore {
 public:
     /// Scores per block of the coarse histogram.
@@ -44,34 +50,87 @@ public:
     static std::unique_ptr<ScoreStore> Open(const ServerSettings& settings);
     /// A store over these connections (at least one), all to the same database.
     explicit ScoreStore(std::vector<std::unique_ptr<SqlConnection>> connections);
+    ~ScoreStore();
 
-    /// Keeps the higher of the stored and the sent score, stores the sent name, and answers the
-    /// device's standing with the best `topCount` entries.
-    Standing AddScore(const std::string& deviceId, int64_t score, const std::string& name, int topCount);
-    /// Renames the device's entry. False when the device has none (nothing changes).
+    /// Keeps the higher of the stored and the sent score on the board `mode`, stores the sent
+    /// name, and answers the device's standing on that board with its best `topCount` entries.
+    Standing AddScore(const std::string& deviceId, int64_t score, const std::string& name, int topCount, int mode = 0);
+    /// Renames the device's entries on every board. False when the device has none (nothing changes).
     bool UpdateName(const std::string& deviceId, const std::string& name);
-    /// The device's entry, if any (rank included).
-    std::optional<RankedPlayer> Find(const std::string& deviceId);
-    /// Number of entries.
+    /// The device's entry on a board, if any (rank included).
+    std::optional<RankedPlayer> Find(const std::string& deviceId, int mode = 0);
+    /// Number of entries on all boards.
     int64_t CountPlayers();
-    /// Adds `count` made-up players (device ids "gen-N") for load tests, then rebuilds the ranks.
+    /// The same, from the rank histograms (cheap at any size).
+    int64_t CountRanked();
+    /// True when the database answers a query.
+    bool Ping();
+    /// Adds `count` made-up players on board 0 (device ids: the number as 32 hexadecimal digits)
+    /// for load tests, then rebuilds the ranks.
     void AddGeneratedPlayers(int64_t count);
     /// Recounts both histograms from the entries.
     void RebuildRanks();
 
+    /// Top lists already read in this transaction, by board and length (valid once its writes are done).
+    using TopLists = std::map<std::pair<int, int>, std::vector<RankedPlayer>>;
+
 private:
     class Lease;
-    /// Runs `work` in one transaction on a borrowed connection; commits, or rolls back and
-    /// tries again (up to three times) when the failure is a retryable race.
-    void InTransaction(const std::function<void(SqlConnection&)>& work);
-    /// Parameters of the rank sums for `score`: its block, itself, the first score of the next block.
-    static std::vector<SqlValue> RankParameters(int64_t score);
-    int64_t RankOf(SqlConnection& db, int64_t score);
-    /// Moves one player in both histograms from score `from` (none: a new player) to `to`.
-    void MoveInHistograms(SqlConnection& db, std::optional<int64_t> from, int64_t to);
+    using Work = std::function<void(SqlConnection&)>;
+    using Finish = std::function<void(SqlConnection&, TopLists&)>;
+    /// One call waiting for its group.
+    struct Pending {
+        const Work* work = nullptr;
+        const Finish* finish = nullptr;
+        std::exception_ptr failure;
+        bool done = false;
+        std::condition_variable answered;
+    };
+    /// Runs `work` in one transaction on a borrowed connection, then `finish` (reads only) once
+    /// every write of the transaction is done; commits, or rolls back and tries again (up to three
+    /// times) when the failure is a retryable race.
+    void InTransaction(const Work& work, const Finish& finish = nullptr);
+    /// One attempt in the next group.
+    void InGroup(const Work& work, const Finish& finish);
+    void RunGroup(const std::vector<Pending*>& group);
+    /// Brings a database of one board per device to the form with boards, keeping every entry.
+    void MigrateToBoards();
+    static const std::vector<RankedPlayer>& TopList(SqlConnection& db, TopLists& lists, int mode, int topCount);
+    static int64_t RankOf(SqlConnection& db, int mode, int64_t score);
+    /// Moves one player in both histograms of a board from score `from` (none: a new player) to `to`.
+    static void MoveInHistograms(SqlConnection& db, int mode, std::optional<int64_t> from, int64_t to);
 
     std::mutex mutex;
     std::condition_variable returned;
     /// Connections not lent out.
     std::vector<std::unique_ptr<SqlConnection>> idle;
+    /// Group commit (a store of one connection): the calls waiting for the writer thread, which
+    /// runs them a group at a time.
+    bool grouped = false;
+    std::mutex groupMutex;
+    std::condition_variable workArrived;
+    std::vector<Pending*> waiting;
+    bool closing = false;
+    std::thread writer;
+    void WriteGroups();
+    void StopWriter();
+    /// Group commit: the top lists read so far, kept from group to group while nothing changes
+    /// them (a write of ours that could reach one drops it; a commit of another connection, seen in
+    /// the database's change counter, drops all).
+    TopLists keptTop;
+    std::string seenDataVersion;
+    /// Drops the kept lists a write of (mode, device, score) could change.
+    void Touched(int mode, const std::string& deviceId, int64_t score);
+    /// Drops the kept lists that hold the device, or all of them.
+    void TouchedEverywhere(const std::string& deviceId);
+    void ForgetTopLists();
+    /// SQLite: connections that only read (ranks after a commit), lent out like the writer's.
+    std::mutex readerMutex;
+    std::condition_variable readerReturned;
+    std::vector<std::unique_ptr<SqlConnection>> readers;
+    int readerCount = 0;
+    int64_t ReadRank(int mode, int64_t score);
+    void PrepareAll(SqlConnection& connection);
+    /// SQLite: copies the write-ahead log into the database in the background.
+    std::unique_ptr<class SqliteCheckpointer> checkpointer;
 };

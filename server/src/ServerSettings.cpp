@@ -1,5 +1,11 @@
 #include "ServerSettings.h"
 
+#include <fcntl.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +73,43 @@ const std::vector<Option>& Options() {
          [](ServerSettings& s, const std::string& v) { return SetText(s.certKeyFile, v); }},
         {"--key-file", "POLYGEM_SCORES_KEY_FILE", "file holding the signing key (default DATA/key)",
          [](ServerSettings& s, const std::string& v) { return SetText(s.keyFile, v); }},
+        {"--max-connections", "POLYGEM_SCORES_MAX_CONNECTIONS", "open connections in all (default 1024)",
+         [](ServerSettings& s, const std::string& v) { return SetInt(s.maxConnections, v, 1, 1000000); }},
+        {"--max-per-address", "POLYGEM_SCORES_MAX_PER_ADDRESS", "open connections from one address (default 32)",
+         [](ServerSettings& s, const std::string& v) { return SetInt(s.maxPerAddress, v, 1, 1000000); }},
+        {"--rate-device", "POLYGEM_SCORES_RATE_DEVICE", "score submissions a minute per device, 0 for no limit (default 30)",
+         [](ServerSettings& s, const std::string& v) { return SetInt(s.deviceRatePerMinute, v, 0, 1000000); }},
+        {"--rate-address", "POLYGEM_SCORES_RATE_ADDRESS", "score submissions a minute per address, 0 for no limit (default 600)",
+         [](ServerSettings& s, const std::string& v) {
+             if (!SetInt(s.addressRatePerMinute, v, 0, 100000000)) return false;
+             s.addressRateBurst = std::max(10, s.addressRatePerMinute / 5);
+             return true;
+         }},
+        {"--access-log", "POLYGEM_SCORES_ACCESS_LOG", "on or off: a line per request (default on)",
+         [](ServerSettings& s, const std::string& v) {
+             if (v != "on" && v != "off") return false;
+             s.accessLog = v == "on";
+             return true;
+         }},
+        {"--trusted-proxy", "POLYGEM_SCORES_TRUSTED_PROXY",
+         "comma-separated addresses of reverse proxies whose X-Real-IP header names the client",
+         [](ServerSettings& s, const std::string& v) {
+             s.trustedProxies.clear();
+             size_t start = 0;
+             while (start <= v.size()) {
+                 const size_t end = std::min(v.find(',', start), v.size());
+                 if (end > start) s.trustedProxies.push_back(v.substr(start, end - start));
+                 start = end + 1;
+             }
+             return true;
+         }},
+        {"--backup-dir", "POLYGEM_SCORES_BACKUP_DIR", "folder of timed consistent copies of the SQLite database",
+         [](ServerSettings& s, const std::string& v) { return SetText(s.backupDir, v); }},
+        {"--backup-every", "POLYGEM_SCORES_BACKUP_EVERY", "seconds between two copies (default 3600)",
+         [](ServerSettings& s, const std::string& v) { return SetInt(s.backupSeconds, v, 1, 100000000); }},
+        {"--token-key-file", "POLYGEM_SCORES_TOKEN_KEY_FILE",
+         "file of the key that makes the tokens listing other players (default DATA/token-key, made once)",
+         [](ServerSettings& s, const std::string& v) { return SetText(s.tokenKeyFile, v); }},
         {"--web-key-file", "POLYGEM_SCORES_WEB_KEY_FILE",
          "file holding the browser key, accepted only from the CORS origin (default DATA/web-key, if there)",
          [](ServerSettings& s, const std::string& v) { return SetText(s.webKeyFile, v); }},
@@ -118,6 +161,8 @@ std::optional<std::string> ParseSettings(const std::vector<std::string>& args, S
     if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
     if (settings.keyFile.empty()) settings.keyFile = settings.dataDir + "/key";
     if (settings.webKeyFile.empty()) settings.webKeyFile = settings.dataDir + "/web-key";
+    if (settings.tokenKeyFile.empty()) settings.tokenKeyFile = settings.dataDir + "/token-key";
+    if (!settings.backupDir.empty() && settings.UsesPostgres()) return "--backup-dir is for SQLite (PostgreSQL: pg_dump)";
     if (settings.certFile.empty() != settings.certKeyFile.empty()) return "--cert and --cert-key go together";
     return std::nullopt;
 }
@@ -159,6 +204,37 @@ std::optional<std::string> LoadKey(ServerSettings& settings) {
     if (!webKey) return error;
     if (*webKey == settings.key) return "the browser key must differ from the signing key (a page's scripts are public)";
     settings.webKey = *webKey;
+    return std::nullopt;
+}
+
+std::optional<std::string> EnsureTokenKey(ServerSettings& settings) {
+    if (const char* key = std::getenv("POLYGEM_SCORES_TOKEN_KEY"); key && *key) {
+        settings.tokenKey = key;
+        return std::nullopt;
+    }
+    if (!std::filesystem::exists(settings.tokenKeyFile)) {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string("no randomness for the token key");
+        static const char HEX[] = "0123456789abcdef";
+        std::string text;
+        for (const unsigned char byte : bytes) {
+            text.push_back(HEX[byte >> 4]);
+            text.push_back(HEX[byte & 0xF]);
+        }
+        const std::string temporary = settings.tokenKeyFile + ".tmp";
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) return "cannot write the token key " + settings.tokenKeyFile;
+        text.push_back('\n');
+        const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(fd);
+        if (!written || std::rename(temporary.c_str(), settings.tokenKeyFile.c_str()) != 0) {
+            return "cannot write the token key " + settings.tokenKeyFile;
+        }
+    }
+    std::string error;
+    const std::optional<std::string> key = ReadKey("POLYGEM_SCORES_TOKEN_KEY", settings.tokenKeyFile, error);
+    if (!key) return error;
+    settings.tokenKey = *key;
     return std::nullopt;
 }
 

@@ -23,9 +23,34 @@ struct ServerSettings {
     int topCount = 50;
     /// Longest accepted player name, in Unicode code points.
     int nameMaxLength = 32;
-    /// Worker threads answering requests (and PostgreSQL connections held). A keep-alive
-    /// connection holds its thread until it has been idle for a second.
+    /// Worker threads answering requests (and PostgreSQL connections held). Connections hold
+    /// no thread while they wait: only a complete request takes one, for the time it is answered.
     int threads = 16;
+    /// Milliseconds a connection may take to send a whole request (the TLS handshake, the wait
+    /// between two requests of a keep-alive connection and the sending itself) before it is closed.
+    int requestTimeoutMs = 5000;
+    /// Open connections in all, and from one address.
+    int maxConnections = 1024;
+    int maxPerAddress = 32;
+    /// Score submissions a minute, per device and per address (0: no limit), and how many of them
+    /// may come at once.
+    int deviceRatePerMinute = 30;
+    int deviceRateBurst = 10;
+    int addressRatePerMinute = 600;
+    int addressRateBurst = 120;
+    /// Addresses of reverse proxies whose X-Real-IP header names the client (for the limits and
+    /// the log); their own connections are not capped per address.
+    std::vector<std::string> trustedProxies;
+    /// One line per answered request (method, path and query without the signature, status, time).
+    bool accessLog = true;
+    /// Folder of the timed SQLite copies (empty: none) and the seconds between two.
+    std::string backupDir;
+    int backupSeconds = 3600;
+    /// File holding the key of the tokens that stand for other players' device ids in replies;
+    /// default dataDir/token-key, made on first start.
+    std::string tokenKeyFile;
+    /// That key. Filled by EnsureTokenKey, never printed.
+    std::string tokenKey;
     /// Origin allowed to call from a browser (e.g. "https://game.example"), "*" for any; empty: none.
     std::string corsOrigin;
     /// Certificate chain and private key (PEM). Both empty: generated in dataDir on first start.
@@ -59,6 +84,11 @@ std::optional<std::string> ParseSettings(const std::vector<std::string>& args, S
 /// or its file when either is there. Returns an error text when there is no key, or when the
 /// browser key equals the key; the text never contains a key.
 std::optional<std::string> LoadKey(ServerSettings& settings);
+
+/// Fills settings.tokenKey from POLYGEM_SCORES_TOKEN_KEY, else from its file, which is made
+/// (owner-only, random) when missing. Servers that share a database must share this key, so their
+/// replies name each player alike. Returns an error text when the file cannot be read or made.
+std::optional<std::string> EnsureTokenKey(ServerSettings& settings);
 
 /// The usage text of --help.
 std::string SettingsUsage();

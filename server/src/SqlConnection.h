@@ -27,6 +27,16 @@ struct SqlDialect {
     const char* lockRow;
     /// Inserts generated players: $1 first number, $2 last number (load tests).
     const char* generatePlayers;
+    /// Appended to CREATE TABLE of the tables looked up by their key (SQLite then keeps the rows
+    /// in key order, one tree instead of a table and an index).
+    const char* keyedTable;
+    /// One row, one column: 1 when the players table has its board column, else 0.
+    const char* hasBoards;
+    /// One row, one column that changes whenever another connection commits (empty: none).
+    const char* changeCounter;
+    /// Turns a players table of one entry per device into one keyed by device and board (every
+    /// entry on board 0) and drops the histograms, which are then rebuilt. Runs in a transaction.
+    const char* migrateToBoards;
 };
 
 /// One database connection with its prepared statements. Not shared between threads: the

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 
 /// SQLite numbers its parameters ?1, ?2, …; the shared SQL writes them $1, $2, ….
@@ -25,7 +27,10 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     // The busy timeout must be set before WAL mode is asked for, or that step can fail when
     // another process holds the file.
     sqlite3_busy_timeout(db, 5000);
-    Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    // The board is read at random places (each player's entry): 64 MB of page cache and the
+    // file mapped into memory spare a system call and a copy per page read.
+    Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
+            " PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;");
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -101,9 +106,47 @@ const SqlDialect& SqliteConnection::Dialect() const {
         "BEGIN IMMEDIATE",
         "",
         "WITH RECURSIVE seq(i) AS (SELECT $1 UNION ALL SELECT i + 1 FROM seq WHERE i < $2) "
-        "INSERT INTO players (device_id, player_name, score) "
-        "SELECT 'gen-' || i, 'Player' || (100 + i % 1900), (abs(random()) % 1000) * (abs(random()) % 100) "
+        "INSERT INTO players (device_id, mode, player_name, score) "
+        "SELECT printf('%032x', i), 0, 'Player' || (100 + i % 1900), (abs(random()) % 1000) * (abs(random()) % 100) "
         "FROM seq WHERE true ON CONFLICT DO NOTHING",
+        " WITHOUT ROWID",
+        "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'mode'",
+        "PRAGMA data_version",
+        // SQLite cannot change a primary key in place: the table is copied under its new key.
+        "DROP INDEX IF EXISTS players_by_score;"
+        "ALTER TABLE players RENAME TO players_one_board;"
+        "CREATE TABLE players (device_id TEXT NOT NULL, mode INTEGER NOT NULL, player_name TEXT NOT NULL,"
+        " score BIGINT NOT NULL, PRIMARY KEY (device_id, mode)) WITHOUT ROWID;"
+        "INSERT INTO players (device_id, mode, player_name, score)"
+        " SELECT device_id, 0, player_name, score FROM players_one_board;"
+        "DROP TABLE players_one_board;"
+        "DROP TABLE IF EXISTS rank_scores;"
+        "DROP TABLE IF EXISTS rank_buckets;",
     };
     return dialect;
+}
+
+SqliteCheckpointer::SqliteCheckpointer(const std::string& path)
+    : thread([this, path] {
+          std::unique_ptr<SqliteConnection> db;
+          std::unique_lock lock(mutex);
+          while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
+              lock.unlock();
+              try {
+                  if (!db) db = std::make_unique<SqliteConnection>(path);
+                  db->Execute("PRAGMA wal_checkpoint(PASSIVE)");
+              } catch (const StoreError&) {
+                  db.reset();  // opened again on the next round
+              }
+              lock.lock();
+          }
+      }) {}
+
+SqliteCheckpointer::~SqliteCheckpointer() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    thread.join();
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,4 +31,21 @@ private:
     sqlite3* db = nullptr;
     /// Prepared statements by id; finalized with the connection.
     std::map<int, sqlite3_stmt*> statements;
+};
+
+/// Copies a SQLite database's write-ahead log back into it every 100 ms (a passive checkpoint, on
+/// a connection of its own), so the writer never stops for that; the writer's own automatic
+/// checkpoints are to be turned off. Stops when destroyed.
+class SqliteCheckpointer {
+public:
+    explicit SqliteCheckpointer(const std::string& path);
+    ~SqliteCheckpointer();
+    SqliteCheckpointer(const SqliteCheckpointer&) = delete;
+    SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
 };

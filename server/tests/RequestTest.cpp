@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "ScoreRequest.h"
+#include "ScoreServer.h"
+#include "ScoreStore.h"
 #include "ServerSettings.h"
 #include "Signature.h"
 
@@ -43,14 +47,16 @@ TEST(RequestTest, Utf8LengthCountsCodePointsAndRefusesBadText) {
 
 TEST(RequestTest, ParsesASignedScoreSubmission) {
     const std::string key = "k";
+    const std::string DEVICE = "0123456789abcdef0123456789abcdef";
     const std::multimap<std::string, std::string> query = {
-        {"device_id", "d"}, {"score", "0042"}, {"player_name", "A&B"}, {"hash", Signature::Md5Hex("d0042A&Bk")}};
+        {"device_id", DEVICE}, {"score", "0042"}, {"player_name", "A&B"}, {"hash", Signature::Md5Hex(DEVICE + "0042A&Bk")}};
     RequestError error;
     const auto request = ParseScoreRequest(ScoreRequest::Kind::AddScore, query, {key}, {}, error);
     ASSERT_TRUE(request) << error.reason;
     EXPECT_EQ(request->score, 42);
     EXPECT_EQ(request->playerName, "A&B");
-    EXPECT_EQ(request->deviceId, "d");
+    EXPECT_EQ(request->deviceId, DEVICE);
+    EXPECT_EQ(request->mode, 0);
 }
 
 TEST(SettingsTest, OptionsOverEnvironmentOverDefaults) {
@@ -111,3 +117,26 @@ TEST(SettingsTest, TheBrowserKeyIsOptionalSeparateAndOnlyForAPagesOrigin) {
 }
 
 }  // namespace
+
+TEST(ReplyTest, TheStandingIsWrittenByteForByteAsNlohmannJsonWritesIt) {
+    Standing standing;
+    standing.score = 300;
+    standing.rank = 3;
+    const std::string names[] = {"Bea", "A\"B\\C", "tab\there\n", std::string("\x01\x1f\x7f", 3), "Zoë 汉字 😀", "bad \xC3(",
+                                 "\xED\xA0\x80 surrogate"};
+    int64_t rank = 1;
+    for (const std::string& name : names) standing.top.push_back({"id-" + std::to_string(rank), name, 1000 - rank, rank++});
+    const auto idOf = [](const std::string& id) { return id == "id-2" ? id : "p" + id; };
+    for (const int mode : {0, 9}) {
+        nlohmann::json top = nlohmann::json::array();
+        for (const RankedPlayer& player : standing.top) {
+            top.push_back({{"player_name", player.name}, {"score", player.score},        {"avt", 0},
+                           {"rank", player.rank},        {"current_position", player.rank}, {"idplayer", idOf(player.deviceId)}});
+        }
+        nlohmann::json reply = {{"score", standing.score},  {"current_position", standing.rank},
+                                {"avt", 0},                 {"pre_player", std::move(top)},
+                                {"around_player", nlohmann::json::array()}, {"idplayer", "id-2"}};
+        if (mode != 0) reply["mode"] = mode;
+        EXPECT_EQ(StandingJson(standing, "id-2", mode, idOf), reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "Backup.h"
+#include "PostgresConnection.h"
 #include "TestStores.h"
 
 namespace {
@@ -28,6 +32,19 @@ struct Model {
         return above + 1;
     }
 };
+
+/// Checks a top list against the model (best first, ties in device id order).
+void ExpectTop(const Model& model, const Standing& last, int topCount) {
+    std::vector<std::pair<int64_t, std::string>> order;
+    for (const auto& [device, entry] : model.entries) order.emplace_back(-entry.first, device);
+    std::sort(order.begin(), order.end());
+    ASSERT_EQ(last.top.size(), std::min<size_t>(topCount, order.size()));
+    for (size_t i = 0; i < last.top.size(); ++i) {
+        ASSERT_EQ(last.top[i].deviceId, order[i].second) << "row " << i;
+        ASSERT_EQ(last.top[i].score, -order[i].first) << "row " << i;
+        ASSERT_EQ(last.top[i].name, model.entries.at(order[i].second).second) << "row " << i;
+    }
+}
 
 /// Checks every device's stored best, name and rank, and a top list, against the model.
 void ExpectMatches(ScoreStore& store, const Model& model, const Standing& last, int topCount) {
@@ -101,6 +118,7 @@ TEST_P(StoreTest, RanksAndTiesWithManyDevices) {
         model.Add(device, score, name);
         ASSERT_EQ(last.score, model.entries[device].first);
         ASSERT_EQ(last.rank, model.Rank(last.score)) << "after step " << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectTop(model, last, 20)) << "after step " << i;
     }
     ExpectMatches(*store, model, last, 20);
     // Tied entries of the top list share their rank and the next rank skips: 1, 2, 2, 4 …
@@ -164,5 +182,91 @@ TEST_P(StoreTest, GeneratedPlayersAreRanked) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::ValuesIn(TestStore::All()),
                          [](const testing::TestParamInfo<TestStore::Kind>& info) { return TestStore::Name(info.param); });
+
+}  // namespace
+
+namespace {
+
+class BoardStoreTest : public testing::TestWithParam<TestStore::Kind> {
+protected:
+    TestStore place{GetParam()};
+};
+
+TEST_P(BoardStoreTest, ADatabaseOfOneBoardIsMigratedInPlace) {
+    // The tables as they were before boards, with a few entries and their histograms.
+    place.Execute(
+        "CREATE TABLE players (device_id TEXT PRIMARY KEY, player_name TEXT NOT NULL, score BIGINT NOT NULL);"
+        "CREATE INDEX players_by_score ON players (score DESC, device_id);"
+        "CREATE TABLE rank_scores (score BIGINT PRIMARY KEY, n BIGINT NOT NULL);"
+        "CREATE TABLE rank_buckets (bucket BIGINT PRIMARY KEY, n BIGINT NOT NULL);"
+        "INSERT INTO players VALUES ('old-a', 'Ann', 5000), ('old-b', 'Bob', 700), ('old-c', 'Cid', 1200);"
+        "INSERT INTO rank_scores VALUES (5000, 1), (700, 1), (1200, 1);"
+        "INSERT INTO rank_buckets VALUES (5, 1), (0, 1), (1, 1);");
+    for (int open = 0; open < 2; ++open) {  // the second start finds the new form and changes nothing
+        auto store = place.Open();
+        EXPECT_EQ(store->CountPlayers(), 3);
+        const std::optional<RankedPlayer> bob = store->Find("old-b");
+        ASSERT_TRUE(bob);
+        EXPECT_EQ(bob->name, "Bob");
+        EXPECT_EQ(bob->score, 700);
+        EXPECT_EQ(bob->rank, 3);
+        EXPECT_EQ(store->Find("old-a")->rank, 1);
+    }
+    auto store = place.Open();
+    // The old entries are the board of requests without a mode; each mode starts empty.
+    const Standing moded = store->AddScore("old-b", 10, "Bob", 10, 9);
+    EXPECT_EQ(moded.rank, 1);
+    EXPECT_EQ(moded.top.size(), 1u);
+    EXPECT_EQ(store->Find("old-b")->score, 700);
+    const Standing plain = store->AddScore("old-b", 800, "Bob", 10);
+    EXPECT_EQ(plain.rank, 3);
+    EXPECT_EQ(plain.top.size(), 3u);
+}
+
+TEST_P(BoardStoreTest, TheTopListFollowsRenamesAndOtherWriters) {
+    auto store = place.Open();
+    for (int i = 0; i < 8; ++i) store->AddScore("d" + std::to_string(i), 100 * i, "N" + std::to_string(i), 3);
+    EXPECT_EQ(store->AddScore("d0", 0, "N0", 3).top[0].name, "N7");
+    ASSERT_TRUE(store->UpdateName("d7", "Seven"));
+    EXPECT_EQ(store->AddScore("d0", 0, "N0", 3).top[0].name, "Seven");
+    // Another connection (another server process on the same file) changes the top.
+    place.Execute("UPDATE players SET score = 5000, player_name = 'Outside' WHERE device_id = 'd1'");
+    place.Execute("DELETE FROM rank_scores; DELETE FROM rank_buckets;");
+    store = place.Open();  // recounts the histograms, which the hand-made change upset
+    EXPECT_EQ(store->AddScore("d0", 0, "N0", 3).top[0].name, "Outside");
+    place.Execute("UPDATE players SET player_name = 'Elsewhere' WHERE device_id = 'd1'");
+    const Standing standing = store->AddScore("d0", 0, "N0", 3);
+    EXPECT_EQ(standing.top[0].name, "Elsewhere");
+    EXPECT_EQ(standing.top[0].score, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, testing::ValuesIn(TestStore::All()),
+                         [](const testing::TestParamInfo<TestStore::Kind>& info) { return TestStore::Name(info.param); });
+
+TEST(SqliteBackupTest, ACopyHoldsEveryCommittedEntryAndOldCopiesGo) {
+    TestStore place(TestStore::Kind::Sqlite);
+    auto store = place.Open();
+    for (int i = 0; i < 50; ++i) store->AddScore("d" + std::to_string(i), i, "N", 5, i % 2 ? 9 : 0);
+    const std::string folder = place.Folder() + "/backups";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 3; ++i) std::ofstream(folder + "/scores-2000010" + std::to_string(i) + "T000000Z.sqlite3") << "old";
+    const std::string copy = BackUpSqlite(place.Settings().SqlitePath(), folder, 2);
+    ServerSettings settings = place.Settings();
+    settings.database = "sqlite:" + copy;
+    auto restored = ScoreStore::Open(settings);
+    EXPECT_EQ(restored->CountPlayers(), 50);
+    EXPECT_EQ(restored->Find("d7", 9)->score, 7);
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) copies += entry.path().extension() == ".sqlite3";
+    EXPECT_EQ(copies, 2);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+}
+
+TEST(PostgresDurabilityTest, CommitsWaitForTheirWalFlush) {
+    TestStore place(TestStore::Kind::Postgres);
+    PostgresConnection connection(place.Settings().database);
+    connection.Prepare(0, "SHOW synchronous_commit");
+    EXPECT_EQ(connection.Query(0, {}).at(0).at(0), "on");
+}
 
 }  // namespace

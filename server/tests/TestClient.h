@@ -22,3 +22,13 @@ Reply Fetch(const std::string& url, const std::string& caFile, const std::string
 
 /// A value percent-encoded as a query component, the way curl_easy_escape does it.
 std::string Escape(const std::string& value);
+
+/// A plain TCP connection to 127.0.0.1:`port` from the loopback address `from` (so tests can
+/// stand for several clients). -1 on failure. The caller closes it.
+int RawConnect(int port, const std::string& from = "127.0.0.1");
+/// Waits up to `milliseconds` for the peer to close `fd` (reading and dropping what it sends);
+/// true when it did.
+bool ClosedByPeer(int fd, int milliseconds);
+/// Whether a TLS handshake with 127.0.0.1:`port` succeeds when the client offers only
+/// `ciphers` (OpenSSL names, TLS 1.2 suites) and at most `maxVersion` (e.g. TLS1_2_VERSION).
+bool TlsHandshakes(int port, const std::string& ciphers, int maxVersion);

@@ -45,15 +45,16 @@ server)
   server_pid=$!
   url=""
   for _ in $(seq 100); do
-    url=$(sed -n 's|^polygem-scores: listening on \(https://127.0.0.1:[0-9]*/\) .*|\1|p' "$tmp/server.log")
+    url=$(sed -n 's|^[0-9T:.Z-]* INFO listening on \(https://127.0.0.1:[0-9]*/\) .*|\1|p' "$tmp/server.log")
     [ -n "$url" ] && break
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
   done
   [ -n "$url" ] || { cat "$tmp/server.log"; fail "the installed server did not start"; }
-  hash=$(printf '%s' "install-test4321Tester$key" | md5sum | cut -d' ' -f1)
+  device=0123456789abcdef0123456789abcdef
+  hash=$(printf '%s' "${device}4321Tester$key" | md5sum | cut -d' ' -f1)
   reply=$(curl -sS --max-time 10 --cacert "$tmp/scores/certs/ca.pem" -D "$tmp/headers" \
-    "${url}addcol?device_id=install-test&score=4321&player_name=Tester&hash=$hash") || fail "addcol over HTTPS"
+    "${url}addcol?device_id=$device&score=4321&player_name=Tester&hash=$hash") || fail "addcol over HTTPS"
   grep -q '4321' <<<"$reply" || fail "addcol reply without the score: $reply"
   grep -qi "^server: polygem-scores/$version"$'\r'"\?$" "$tmp/headers" || { cat "$tmp/headers"; fail "Server header"; }
   kill -TERM "$server_pid"

@@ -166,10 +166,14 @@ async function main() {
     // The score server allows the page's origin only, and the page gets the browser key.
     scores = await startScores(scoresBinary, new URL(url).origin);
     fs.writeFileSync(config, JSON.stringify({ 'server.baseUrl': scores.url, 'server.key': scores.webKey }));
-    const others = [['e2e-ava', 5400, 'Ava'], ['e2e-bo', 880, 'Bø & Co'], ['e2e-cy', 1, 'Cy = 1+1']];
+    // Other players' phones, on every mode's board (the page's game is on one of them).
+    const others = [['a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a1', 5400, 'Ava'], ['b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b2', 880, 'Bø & Co'],
+      ['c0c0c0c0c0c0c0c0c0c0c0c0c0c0c0c3', 1, 'Cy = 1+1']];
     for (const [device, score, name] of others) {
-      const reply = await scores.submit(device, score, name);
-      if (reply.status !== 200) fail('the score server refused a player: ' + reply.status + ' ' + reply.body);
+      for (const mode of [8, 9, 10, 11]) {
+        const reply = await scores.submit(device, score, name, mode);
+        if (reply.status !== 200) fail('the score server refused a player: ' + reply.status + ' ' + reply.body);
+      }
     }
     // Chromium trusts exactly the score server's key, as a phone trusts a real server's chain;
     // every other certificate is checked as usual.
@@ -306,9 +310,12 @@ async function main() {
     const own = rows[rows.length - 1];
     const top = rows.slice(0, -1);
     const expected = others.map(([device, score, name]) => ({ device, score, name }))
-      .concat([{ device: own.idplayer, score: best }]).sort((a, b) => b.score - a.score);
+      .concat([{ device: own.idplayer, score: best, own: true }]).sort((a, b) => b.score - a.score);
     report.leaderboard = rows.map((r) => r.rank + ' ' + r.name + ' ' + r.score);
-    if (top.length !== expected.length || top.some((r, i) => r.idplayer !== expected[i].device || r.score !== String(expected[i].score)))
+    // The page learns its own device id only: other players come as the server's tokens.
+    const matches = (r, e) => r.score === String(e.score) &&
+      (e.own ? r.idplayer === e.device : r.name === e.name && r.idplayer !== e.device);
+    if (top.length !== expected.length || top.some((r, i) => !matches(r, expected[i])))
       fail('the leaderboard rows are ' + JSON.stringify(top) + ', expected ' + JSON.stringify(expected));
     if (own.score !== String(best) || !own.idplayer) fail('the own row is ' + JSON.stringify(own) + ', the best score ' + best);
     const place = expected.findIndex((e) => e.device === own.idplayer) + 1;
@@ -347,8 +354,11 @@ async function main() {
     // The next submission carries the name: the server's list shows it, as typed.
     await touchTap(page, client, 'GameOverRank');
     await waitForState(page, 'the leaderboard again', () => polygem.state().leaderboard.panel, 20000);
-    const listed = JSON.parse((await scores.submit('e2e-cy', 1, 'Cy = 1+1')).body).pre_player.find((p) => p.idplayer === own.idplayer);
-    if (!listed || listed.player_name !== newName) fail('the server holds the name ' + JSON.stringify(listed));
+    const pageMode = Number((/[?&]mode=(\d+)/.exec(lastAddress) || [])[1]);
+    const listed = JSON.parse((await scores.submit(others[2][0], 1, 'Cy = 1+1', pageMode)).body).pre_player
+      .find((p) => p.score === best || p.score === String(best));
+    if (!listed || listed.player_name !== newName || listed.idplayer === own.idplayer)
+      fail('the server holds the name ' + JSON.stringify(listed));
     await sleep(800);
     await touchTap(page, client, 'LeaderBoardClose');
     await waitForState(page, 'closing the leaderboard', () => !polygem.state().leaderboard.open);

@@ -42,8 +42,10 @@ function startScores(binary, origin) {
         spkiHash: crypto.createHash('sha256').update(spki).digest('base64'),
         log: () => log,
         /// A submission signed with the game's own key, as another player's phone sends it.
-        submit: (device, score, name) => get(m[1] + 'addcol?device_id=' + encodeURIComponent(device) + '&score=' + score +
-          '&player_name=' + encodeURIComponent(name) + '&hash=' + md5(device + score + name + key), ca),
+        /// `mode` (8, 9, 10 or 11) goes after the signature, as the game sends it.
+        submit: (device, score, name, mode) => get(m[1] + 'addcol?device_id=' + encodeURIComponent(device) + '&score=' + score +
+          '&player_name=' + encodeURIComponent(name) + '&hash=' + md5(device + score + name + key) +
+          (mode ? '&mode=' + mode : ''), ca),
         stop: () => new Promise((done) => {
           server.removeAllListeners('exit');
           server.once('exit', () => {

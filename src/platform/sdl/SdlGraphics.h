@@ -4,7 +4,11 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
+
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
 
 #include "platform/render/Graphics.h"
 
@@ -33,6 +37,11 @@ public:
     void EndFrame() override;
 
     SDL_Renderer* renderer() const { return sdlRenderer; }
+    /// The next Present shows its frame even if it draws what the last one drew (the window was
+    /// uncovered or resized, a texture was remade).
+    void Invalidate() { mustPresent = true; }
+    /// Frames presented so far; a frame that drew what the screen already showed is not.
+    long Presented() const { return presented; }
     /// Fonts open at most: text whose size animates asks for a new pixel size nearly every frame,
     /// and each open size costs ~250 KB, so the least recently used size is closed beyond this.
     static constexpr std::size_t MAX_FONTS = 12;
@@ -41,6 +50,36 @@ public:
 
 private:
     SDL_Texture* TextureFor(const Bitmap& bitmap);
+    /// Draws an axis-aligned quad as a plain copy with colour and alpha modulation; false when
+    /// the quad is rotated or skewed (geometry draws it).
+    bool CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col);
+    void DrawTexture(SDL_Texture* tex, const Vec2 corners[4], Rect uv, Color tint);
+
+    /// One drawing call of a frame. Drawing is recorded and carried out at the present (or when
+    /// the pixels are read), so a frame equal to the one on screen can be left out.
+    struct Command {
+        enum Kind { CLEAR, CLIP, NO_CLIP, QUAD } kind;
+        std::uint64_t bitmapId;  ///< QUAD: compared instead of the texture, whose address can be reused.
+        SDL_Texture* texture;    ///< QUAD: valid until the frame is presented.
+        Vec2 corners[4];         ///< QUAD: pixels.
+        Rect rect;               ///< QUAD: uv; CLIP: pixels.
+        Color color;             ///< QUAD: tint; CLEAR: colour.
+        bool operator==(const Command& other) const;
+    };
+    void Execute(const Command& command);
+    /// Draws this frame's recorded calls onto the renderer, once.
+    void Flush();
+    /// The pixels to draw again to turn the shown frame into this one, as a few rectangles:
+    /// nullopt for all of them, none when nothing changed.
+    std::optional<std::vector<SDL_Rect>> Damage() const;
+    /// Rectangles redrawn at most in one frame.
+    static constexpr std::size_t MAX_DAMAGE_BOXES = 6;
+    /// Whether a quad may cover a pixel of `area`.
+    static bool Touches(const Command& command, const SDL_Rect& area);
+    /// The pixels a quad may cover, within the output.
+    static SDL_Rect Bounds(const Command& command, int width, int height);
+    /// Whether a quad is scaled or turned (its texels do not land one to one on pixels).
+    static bool Resampled(const Command& command);
     TTF_Font* Font(int pixelSize, bool bold);
 
     struct OpenFont {
@@ -63,4 +102,12 @@ private:
     std::size_t droppedTextBytes = 0;
     static constexpr std::size_t TRIM_AFTER_BYTES = 8u << 20;
     bool overlayReady = false;
+    std::vector<Command> pending;  ///< This frame's drawing, in order.
+    std::vector<Command> shown;    ///< The drawing of the frame on screen.
+    bool pendingDrawn = false;     ///< `pending` has been drawn onto the renderer.
+    bool mustPresent = true;
+    std::optional<Rect> clip;      ///< The clip in force at the end of the recorded calls.
+    long presented = 0;
+    bool partialRedraw = false;      ///< Frames may redraw and show only what changed.
+    std::optional<SDL_Rect> damage;  ///< While redrawing part of a frame: that part, pixels.
 };

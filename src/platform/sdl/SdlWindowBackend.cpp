@@ -97,7 +97,9 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
-    if (frameTimes.Count() > 0) Log::Info("Window frames: " + frameTimes.Summary());
+    if (frameTimes.Count() > 0)
+        Log::Info("Window frames: " + frameTimes.Summary() + ", " + std::to_string(graphics ? graphics->Presented() : 0) +
+                  " presented");
     Sprites::SetDecodeAhead(false);
     Application::SetUrlOpener(nullptr);
     Overlay::Shutdown();
@@ -129,6 +131,11 @@ BackendEvents SdlWindowBackend::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) { minimized = false; setPaused(false); }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !minimized) setPaused(false);
+                // The window's pixels may be gone: the next frame is shown even if unchanged.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    graphics->Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) Input::FeedPointerDown({e.button.x * sx, e.button.y * sy});

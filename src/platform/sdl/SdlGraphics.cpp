@@ -375,20 +375,16 @@ std::optional<std::vector<SDL_Rect>> SdlGraphics::Damage() const {
     }
     // A scaled or turned picture drawn in part is sampled a little differently from the whole
     // (the cut falls between source texels), so a box takes in each such picture it touches;
-    // only the screen-sized ones (backdrops, where the difference is a shade) stay cut.
-    for (SDL_Rect& box : boxes)
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const Command& c : pending) {
-                if (c.kind != Command::QUAD || !Touches(c, box) || !Resampled(c)) continue;
-                const SDL_Rect whole = Bounds(c, w, h);
-                SDL_Rect inside;
-                if (area(whole) * 4 > static_cast<long>(w) * h || (SDL_IntersectRect(&whole, &box, &inside) && area(inside) == area(whole)))
-                    continue;
-                box = join(box, whole);
-                grew = true;
-            }
+    // only screen-sized ones (backdrops, where the difference is a shade) stay cut. Once: taking
+    // in what those pictures touch in turn would spread over the board.
+    for (SDL_Rect& box : boxes) {
+        const SDL_Rect changed = box;
+        for (const Command& c : pending) {
+            if (c.kind != Command::QUAD || !Touches(c, changed) || !Resampled(c)) continue;
+            const SDL_Rect whole = Bounds(c, w, h);
+            if (area(whole) * 4 <= static_cast<long>(w) * h) box = join(box, whole);
         }
+    }
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size();) {
             if (SDL_HasIntersection(&boxes[i], &boxes[j])) {

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Application.h"
@@ -80,8 +81,14 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
-        vsync = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " (vsync)" : ""));
+        // Only a GPU driver's present waits for the display. The software renderer (and any
+        // driver not known here) may report vsync and still return at once, so the backend
+        // keeps the pace itself there.
+        static const char* const WAITING[] = {"opengl", "opengles2", "opengles", "direct3d", "direct3d11", "direct3d12", "metal"};
+        bool known = false;
+        for (const char* name : WAITING) known = known || std::strcmp(info.name, name) == 0;
+        vsync = vsync && known && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " (vsync)" : " (own frame pacing)"));
     }
     graphics = std::make_unique<SdlGraphics>(renderer, fontFolder);
     Screen::SetSize(graphics->Width(), graphics->Height());
@@ -97,9 +104,14 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
-    if (frameTimes.Count() > 0)
+    if (frameTimes.Count() > 0) {
         Log::Info("Window frames: " + frameTimes.Summary() + ", " + std::to_string(graphics ? graphics->Presented() : 0) +
                   " presented");
+        char line[160];
+        std::snprintf(line, sizeof line, "Window frames before the present: work median %.1f ms, 99th percentile %.1f ms, longest %.1f ms",
+                      beforePresent.PercentileMs(0.5), beforePresent.PercentileMs(0.99), beforePresent.MaxMs());
+        Log::Info(line);
+    }
     Sprites::SetDecodeAhead(false);
     Application::SetUrlOpener(nullptr);
     Overlay::Shutdown();
@@ -185,6 +197,7 @@ void SdlWindowBackend::PresentFrame() {
     if (!trimmed && Sprites::Pending() == 0) trimmed = malloc_trim(0) >= 0;
 #endif
     DrawPass::DrawFrame(*graphics);
+    presentStartedAt = Now();
     graphics->Present();
     graphics->EndFrame();
 }
@@ -196,6 +209,8 @@ bool SdlWindowBackend::Capture(std::vector<std::uint8_t>& rgba, int& width, int&
 
 void SdlWindowBackend::WaitForNextFrame(double frameStart) {
     frameTimes.Add(Now() - frameStart);
+    // The work before the present on its own: under vsync the present waits for the display.
+    if (presentStartedAt >= frameStart) beforePresent.Add(presentStartedAt - frameStart);
     const int fps = Time::targetFrameRate();
     if ((vsync && !minimized) || fps <= 0) return;
     // Frames start on a steady schedule, so the whole-millisecond sleeps average out to the

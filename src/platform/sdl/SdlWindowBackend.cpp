@@ -48,9 +48,10 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     // Where OpenGL could only be software (no GPU behind the display), SDL's own software
     // renderer draws the game as fast with a fraction of the memory and threads; it then presents
-    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides.
+    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides;
+    // asked for "software", it is this renderer too, presenting the same way.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool software = !driver && SoftwareGl::Only();
+    const bool software = driver ? std::strcmp(driver, "software") == 0 : SoftwareGl::Only();
     // A window for an OpenGL renderer is made for it: SDL would otherwise destroy and remake the
     // window when the renderer is created, and the player would see it open twice.
     const bool gl = !software && (!driver || std::strncmp(driver, "opengl", 6) == 0);

@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/core/Log.h"
+#include "platform/render/Downscale.h"
 #include "platform/render/Overlay.h"
 
 namespace {
@@ -28,6 +29,7 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, std::string fontFolder) : sdlRe
 }
 
 SdlGraphics::~SdlGraphics() {
+    for (SDL_Texture* tex : retired) SDL_DestroyTexture(tex);
     for (auto& [id, tex] : textures) SDL_DestroyTexture(tex);
     for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
     for (auto& [key, open] : fontCache)
@@ -138,20 +140,41 @@ void SdlGraphics::Flush() {
     pendingDrawn = true;
 }
 
-SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap) {
-    if (auto it = textures.find(bitmap.id); it != textures.end()) return it->second;
+SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap, float shownScale) {
+    if (auto it = textures.find(bitmap.id); it != textures.end()) {
+        const auto made = madeScales.find(bitmap.id);
+        if (!it->second || made == madeScales.end() || shownScale <= made->second * REMAKE_AFTER) return it->second;
+        // Shown larger than it was made (the window grew, a picture scales up): made again from
+        // the file. This frame's calls may still name the old texture, so it goes at its end.
+        retired.push_back(it->second);
+        textures.erase(it);
+        madeScales.erase(made);
+        mustPresent = true;
+        shownScale = std::min(1.0f, shownScale * REMAKE_HEADROOM);
+    }
     if (!bitmap.EnsurePixels() || bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4 ||
         bitmap.width <= 0) {
         textures[bitmap.id] = nullptr;
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
+    // A file's picture is kept at the size it is shown at, not bigger (art is made at twice the
+    // design size, and windows are smaller still); pictures made in code keep theirs.
+    const float scale = downscaleFloor > 0 && bitmap.FromFile() ? std::clamp(std::max(shownScale, downscaleFloor), 0.0f, 1.0f) : 1.0f;
+    const int tw = std::max(1, static_cast<int>(std::ceil(bitmap.width * scale - 0.01f)));
+    const int th = std::max(1, static_cast<int>(std::ceil(bitmap.height * scale - 0.01f)));
+    SDL_Texture* tex = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!tex) {
         Log::Error(std::string("Texture for ") + bitmap.source + " failed: " + SDL_GetError());
         textures[bitmap.id] = nullptr;
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, bitmap.pixels.data(), bitmap.width * 4);
+    if (tw == bitmap.width && th == bitmap.height) {
+        SDL_UpdateTexture(tex, nullptr, bitmap.pixels.data(), bitmap.width * 4);
+    } else {
+        const std::vector<std::uint8_t> small = Downscale(bitmap.pixels, bitmap.width, bitmap.height, tw, th);
+        SDL_UpdateTexture(tex, nullptr, small.data(), tw * 4);
+        madeScales[bitmap.id] = static_cast<float>(tw) / static_cast<float>(bitmap.width);
+    }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     textures[bitmap.id] = tex;
@@ -159,14 +182,18 @@ SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap) {
     return tex;
 }
 
-void SdlGraphics::Prepare(const Bitmap& bitmap) { TextureFor(bitmap); }
+std::pair<int, int> SdlGraphics::TextureSize(const Bitmap& bitmap) const {
+    int w = 0, h = 0;
+    if (auto it = textures.find(bitmap.id); it != textures.end() && it->second) SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);
+    return {w, h};
+}
+
+void SdlGraphics::Prepare(const Bitmap& bitmap) { TextureFor(bitmap, downscaleFloor > 0 ? downscaleFloor : 1.0f); }
 
 bool SdlGraphics::CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col) {
-    // Only a rectangle with edges along the axes (mirrored or not) is a plain copy; a rotated or
-    // skewed quad needs geometry.
-    constexpr float EPS = 1e-3f;
-    if (std::abs(corners[0].y - corners[1].y) > EPS || std::abs(corners[2].y - corners[3].y) > EPS ||
-        std::abs(corners[0].x - corners[3].x) > EPS || std::abs(corners[1].x - corners[2].x) > EPS)
+    // Only a rectangle with edges exactly along the axes (mirrored or not) is a plain copy; a
+    // rotated or skewed quad, even by a hair, needs geometry to look as it did.
+    if (corners[0].y != corners[1].y || corners[2].y != corners[3].y || corners[0].x != corners[3].x || corners[1].x != corners[2].x)
         return false;
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
@@ -193,7 +220,12 @@ bool SdlGraphics::CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL
 }
 
 void SdlGraphics::DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv, Color tint) {
-    SDL_Texture* tex = TextureFor(bitmap);
+    // Pixels per texel of the bitmap this quad is shown at, along its longer stretch.
+    const float texelsX = std::abs(uv.width) * bitmap.width, texelsY = std::abs(uv.height) * bitmap.height;
+    const float shownX = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+    const float shownY = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
+    const float shown = std::max(texelsX > 0 ? shownX / texelsX : 0.0f, texelsY > 0 ? shownY / texelsY : 0.0f);
+    SDL_Texture* tex = TextureFor(bitmap, downscaleFloor > 0 ? shown : 1.0f);
     if (!tex) return;
     pending.push_back({Command::QUAD, bitmap.id, tex, {corners[0], corners[1], corners[2], corners[3]}, uv, tint});
     pendingDrawn = false;
@@ -404,6 +436,8 @@ std::optional<std::vector<SDL_Rect>> SdlGraphics::Damage() const {
 
 void SdlGraphics::EndFrame() {
     ++frame;
+    for (SDL_Texture* tex : retired) SDL_DestroyTexture(tex);
+    retired.clear();
     // Text not drawn for two seconds is dropped, so changing numbers do not pile up textures.
     for (auto it = textCache.begin(); it != textCache.end();) {
         if (frame - it->second.lastUsed > 120) {

@@ -40,6 +40,15 @@ public:
     /// The next Present shows its frame even if it draws what the last one drew (the window was
     /// uncovered or resized, a texture was remade).
     void Invalidate() { mustPresent = true; }
+    /// Makes pictures from files at the size they are shown at, at least `floor` of their own
+    /// (the size most are shown at in this window); 0 keeps every picture at its full size.
+    void SetDownscale(float floor) { downscaleFloor = floor; }
+    /// How much larger than its texture a picture may be shown before it is made again.
+    static constexpr float REMAKE_AFTER = 1.1f;
+    /// A picture made again is made this much larger than asked, so a growing one is remade once.
+    static constexpr float REMAKE_HEADROOM = 1.25f;
+    /// Width and height of the bitmap's texture now; 0 × 0 when it has none (diagnostics).
+    std::pair<int, int> TextureSize(const Bitmap& bitmap) const;
     /// Frames presented so far; a frame that drew what the screen already showed is not.
     long Presented() const { return presented; }
     /// Fonts open at most: text whose size animates asks for a new pixel size nearly every frame,
@@ -49,7 +58,8 @@ public:
     std::size_t OpenFonts() const { return fontCache.size(); }
 
 private:
-    SDL_Texture* TextureFor(const Bitmap& bitmap);
+    /// The bitmap's texture, made (or made again, larger) for `shownScale` pixels per bitmap pixel.
+    SDL_Texture* TextureFor(const Bitmap& bitmap, float shownScale);
     /// Draws an axis-aligned quad as a plain copy with colour and alpha modulation; false when
     /// the quad is rotated or skewed (geometry draws it).
     bool CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col);
@@ -108,6 +118,9 @@ private:
     bool mustPresent = true;
     std::optional<Rect> clip;      ///< The clip in force at the end of the recorded calls.
     long presented = 0;
+    float downscaleFloor = 0;
+    std::unordered_map<std::uint64_t, float> madeScales;  ///< Textures made smaller than their bitmap: their scale.
+    std::vector<SDL_Texture*> retired;  ///< Textures replaced this frame, destroyed at its end.
     bool partialRedraw = false;      ///< Frames may redraw and show only what changed.
     std::optional<SDL_Rect> damage;  ///< While redrawing part of a frame: that part, pixels.
 };

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -192,6 +193,10 @@ BackendEvents SdlWindowBackend::PumpEvents() {
 
 void SdlWindowBackend::PresentFrame() {
     if (minimized) return;
+    // Pictures are made at the size the window shows them: design pixels on screen over the
+    // art's two pixels per design pixel.
+    const float fit = std::min(graphics->Width() / 720.0f, graphics->Height() / 1280.0f);
+    graphics->SetDownscale(std::clamp(fit / 2.0f, 0.05f, 1.0f));
     Sprites::Pump(*graphics);
 #if defined(__GLIBC__)
     // Start-up's decoded bitmaps are all textures now: give their freed pages back to the system.

@@ -26,6 +26,11 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, std::string fontFolder) : sdlRe
     SDL_RendererInfo info;
     partialRedraw = SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
                     SDL_RenderGetWindow(sdlRenderer) != nullptr;
+    // Pictures in the window's own channel order blend onto it without a conversion per copy.
+    if (partialRedraw)
+        if (SDL_Surface* screen = SDL_GetWindowSurface(SDL_RenderGetWindow(sdlRenderer)))
+            if (screen->format->format == SDL_PIXELFORMAT_RGB888 || screen->format->format == SDL_PIXELFORMAT_ARGB8888)
+                textureFormat = SDL_PIXELFORMAT_ARGB8888;
 }
 
 SdlGraphics::~SdlGraphics() {
@@ -140,17 +145,19 @@ void SdlGraphics::Flush() {
     pendingDrawn = true;
 }
 
-SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap, float shownScale) {
+SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap, Vec2 shownScale) {
     if (auto it = textures.find(bitmap.id); it != textures.end()) {
         const auto made = madeScales.find(bitmap.id);
-        if (!it->second || made == madeScales.end() || shownScale <= made->second * REMAKE_AFTER) return it->second;
+        if (!it->second || made == madeScales.end() ||
+            (shownScale.x <= made->second.x * REMAKE_AFTER && shownScale.y <= made->second.y * REMAKE_AFTER))
+            return it->second;
         // Shown larger than it was made (the window grew, a picture scales up): made again from
         // the file. This frame's calls may still name the old texture, so it goes at its end.
         retired.push_back(it->second);
         textures.erase(it);
+        shownScale = {std::max(shownScale.x * REMAKE_HEADROOM, made->second.x), std::max(shownScale.y * REMAKE_HEADROOM, made->second.y)};
         madeScales.erase(made);
         mustPresent = true;
-        shownScale = std::min(1.0f, shownScale * REMAKE_HEADROOM);
     }
     if (!bitmap.EnsurePixels() || bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4 ||
         bitmap.width <= 0) {
@@ -158,23 +165,37 @@ SDL_Texture* SdlGraphics::TextureFor(const Bitmap& bitmap, float shownScale) {
         return nullptr;
     }
     // A file's picture is kept at the size it is shown at, not bigger (art is made at twice the
-    // design size, and windows are smaller still); pictures made in code keep theirs.
-    const float scale = downscaleFloor > 0 && bitmap.FromFile() ? std::clamp(std::max(shownScale, downscaleFloor), 0.0f, 1.0f) : 1.0f;
-    const int tw = std::max(1, static_cast<int>(std::ceil(bitmap.width * scale - 0.01f)));
-    const int th = std::max(1, static_cast<int>(std::ceil(bitmap.height * scale - 0.01f)));
-    SDL_Texture* tex = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    // design size, and windows are smaller still), along each axis; pictures made in code keep
+    // theirs.
+    const bool shrink = downscaleFloor > 0 && bitmap.FromFile();
+    const float sx = shrink ? std::clamp(std::max(shownScale.x, downscaleFloor), 0.0f, 1.0f) : 1.0f;
+    const float sy = shrink ? std::clamp(std::max(shownScale.y, downscaleFloor), 0.0f, 1.0f) : 1.0f;
+    const int tw = std::max(1, static_cast<int>(std::ceil(bitmap.width * sx - 0.01f)));
+    const int th = std::max(1, static_cast<int>(std::ceil(bitmap.height * sy - 0.01f)));
+    SDL_Texture* tex = SDL_CreateTexture(sdlRenderer, textureFormat, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!tex) {
         Log::Error(std::string("Texture for ") + bitmap.source + " failed: " + SDL_GetError());
         textures[bitmap.id] = nullptr;
         return nullptr;
     }
-    if (tw == bitmap.width && th == bitmap.height) {
-        SDL_UpdateTexture(tex, nullptr, bitmap.pixels.data(), bitmap.width * 4);
-    } else {
-        const std::vector<std::uint8_t> small = Downscale(bitmap.pixels, bitmap.width, bitmap.height, tw, th);
-        SDL_UpdateTexture(tex, nullptr, small.data(), tw * 4);
-        madeScales[bitmap.id] = static_cast<float>(tw) / static_cast<float>(bitmap.width);
+    std::vector<std::uint8_t> small;
+    if (tw != bitmap.width || th != bitmap.height) {
+        small = Downscale(bitmap.pixels, bitmap.width, bitmap.height, tw, th);
+        madeScales[bitmap.id] = {static_cast<float>(tw) / static_cast<float>(bitmap.width),
+                                 static_cast<float>(th) / static_cast<float>(bitmap.height)};
     }
+    if (textureFormat != SDL_PIXELFORMAT_ABGR8888) {
+        if (small.empty()) small = bitmap.pixels;
+        SDL_ConvertPixels(tw, th, SDL_PIXELFORMAT_ABGR8888, small.data(), tw * 4, textureFormat, small.data(), tw * 4);
+    }
+    const std::vector<std::uint8_t>& made = small.empty() ? bitmap.pixels : small;
+    SDL_UpdateTexture(tex, nullptr, made.data(), tw * 4);
+    // A picture without a transparent pixel (a backdrop) is copied, not blended, when drawn
+    // opaque: the same pixels for a fraction of the work.
+    bool solid = true;
+    for (std::size_t i = 3; i < made.size() && solid; i += 4) solid = made[i] == 255;
+    if (solid) opaque.insert(tex);
+    else opaque.erase(tex);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     textures[bitmap.id] = tex;
@@ -188,7 +209,10 @@ std::pair<int, int> SdlGraphics::TextureSize(const Bitmap& bitmap) const {
     return {w, h};
 }
 
-void SdlGraphics::Prepare(const Bitmap& bitmap) { TextureFor(bitmap, downscaleFloor > 0 ? downscaleFloor : 1.0f); }
+void SdlGraphics::Prepare(const Bitmap& bitmap) {
+    const float floor = downscaleFloor > 0 ? downscaleFloor : 1.0f;
+    TextureFor(bitmap, {floor, floor});
+}
 
 bool SdlGraphics::CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col) {
     // Only a rectangle with edges exactly along the axes (mirrored or not) is a plain copy; a
@@ -220,12 +244,12 @@ bool SdlGraphics::CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL
 }
 
 void SdlGraphics::DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv, Color tint) {
-    // Pixels per texel of the bitmap this quad is shown at, along its longer stretch.
+    // Pixels per texel of the bitmap this quad is shown at, along each of its edges.
     const float texelsX = std::abs(uv.width) * bitmap.width, texelsY = std::abs(uv.height) * bitmap.height;
     const float shownX = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
     const float shownY = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
-    const float shown = std::max(texelsX > 0 ? shownX / texelsX : 0.0f, texelsY > 0 ? shownY / texelsY : 0.0f);
-    SDL_Texture* tex = TextureFor(bitmap, downscaleFloor > 0 ? shown : 1.0f);
+    const Vec2 shown{texelsX > 0 ? shownX / texelsX : 0.0f, texelsY > 0 ? shownY / texelsY : 0.0f};
+    SDL_Texture* tex = TextureFor(bitmap, downscaleFloor > 0 ? shown : Vec2{1, 1});
     if (!tex) return;
     pending.push_back({Command::QUAD, bitmap.id, tex, {corners[0], corners[1], corners[2], corners[3]}, uv, tint});
     pendingDrawn = false;
@@ -233,6 +257,8 @@ void SdlGraphics::DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv,
 
 void SdlGraphics::DrawTexture(SDL_Texture* tex, const Vec2 corners[4], Rect uv, Color tint) {
     const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    if (!opaque.empty() && opaque.count(tex))
+        SDL_SetTextureBlendMode(tex, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (CopyRect(tex, corners, uv, col)) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -436,7 +462,10 @@ std::optional<std::vector<SDL_Rect>> SdlGraphics::Damage() const {
 
 void SdlGraphics::EndFrame() {
     ++frame;
-    for (SDL_Texture* tex : retired) SDL_DestroyTexture(tex);
+    for (SDL_Texture* tex : retired) {
+        opaque.erase(tex);
+        SDL_DestroyTexture(tex);
+    }
     retired.clear();
     // Text not drawn for two seconds is dropped, so changing numbers do not pile up textures.
     for (auto it = textCache.begin(); it != textCache.end();) {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
@@ -58,8 +59,9 @@ public:
     std::size_t OpenFonts() const { return fontCache.size(); }
 
 private:
-    /// The bitmap's texture, made (or made again, larger) for `shownScale` pixels per bitmap pixel.
-    SDL_Texture* TextureFor(const Bitmap& bitmap, float shownScale);
+    /// The bitmap's texture, made (or made again, larger) for `shownScale` pixels per bitmap
+    /// pixel across and down.
+    SDL_Texture* TextureFor(const Bitmap& bitmap, Vec2 shownScale);
     /// Draws an axis-aligned quad as a plain copy with colour and alpha modulation; false when
     /// the quad is rotated or skewed (geometry draws it).
     bool CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col);
@@ -119,7 +121,9 @@ private:
     std::optional<Rect> clip;      ///< The clip in force at the end of the recorded calls.
     long presented = 0;
     float downscaleFloor = 0;
-    std::unordered_map<std::uint64_t, float> madeScales;  ///< Textures made smaller than their bitmap: their scale.
+    std::uint32_t textureFormat = SDL_PIXELFORMAT_ABGR8888;  ///< Of the textures made from bitmaps.
+    std::unordered_map<std::uint64_t, Vec2> madeScales;  ///< Textures made smaller than their bitmap: their scale.
+    std::unordered_set<SDL_Texture*> opaque;  ///< Textures of pictures with no transparent pixel.
     std::vector<SDL_Texture*> retired;  ///< Textures replaced this frame, destroyed at its end.
     bool partialRedraw = false;      ///< Frames may redraw and show only what changed.
     std::optional<SDL_Rect> damage;  ///< While redrawing part of a frame: that part, pixels.

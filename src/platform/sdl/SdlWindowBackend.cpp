@@ -193,10 +193,13 @@ BackendEvents SdlWindowBackend::PumpEvents() {
 
 void SdlWindowBackend::PresentFrame() {
     if (minimized) return;
+#ifndef __EMSCRIPTEN__
     // Pictures are made at the size the window shows them: design pixels on screen over the
-    // art's two pixels per design pixel.
+    // art's two pixels per design pixel. Not in the browser: shrinking there runs as WebAssembly
+    // on the page's only thread, and made the first frame ~0.2 s later.
     const float fit = std::min(graphics->Width() / 720.0f, graphics->Height() / 1280.0f);
     graphics->SetDownscale(std::clamp(fit / 2.0f, 0.05f, 1.0f));
+#endif
     Sprites::Pump(*graphics);
 #if defined(__GLIBC__)
     // Start-up's decoded bitmaps are all textures now: give their freed pages back to the system.

@@ -4,7 +4,8 @@
 # Polygem's ratio to the peer: CPU per presented frame per window pixel while playing, idle CPU
 # (Polygem's menu, the peer's menu), resident memory, and Polygem's frames over 16.7 ms in a
 # window autoplay. Frames are counted the same way for both: SDL's present calls, through a
-# small preloaded counter (bench/peer/present-count.c).
+# small preloaded counter (bench/peer/present-count.c). Then, with the web build present, the
+# browser first frame against a blank WebGL page (bench/web/first-frame-vs-blank.cjs).
 # Usage: bench/peer-frames.sh [polygem binary] [autoplay seconds] [sample seconds]
 #        (defaults: build/game/polygem, 600, 20). Installs blockattack if it is missing.
 set -euo pipefail
@@ -89,3 +90,13 @@ printf '%-28s %14s %14s %8s\n' "CPU % playing" "$ourCpu" "$peerCpu" "$(ratio "$o
 printf '%-28s %14s %14s %8s  (goal <= 0.2)\n' "CPU % idle menu" "$ourIdle" "$peerIdle" "$(ratio "$ourIdle" "$peerIdle")"
 printf '%-28s %14s %14s %8s  (goal <= 0.6)\n' "resident kB" "$ourRss" "$peerRss" "$(ratio "$ourRss" "$peerRss")"
 echo "polygem frames over 16.7 ms in ${long} s of window autoplay: ${over:-unknown} (goal 0)"
+
+# The browser: the game's first frame beside a blank WebGL page's (needs the web build).
+if [ -f build/web/site/index.html ]; then
+  # shellcheck source=/dev/null
+  source tools/web/npm.sh
+  polygem_web_node_modules >/dev/null
+  NODE_PATH="$POLYGEM_WEB_NODE_MODULES" node bench/web/first-frame-vs-blank.cjs build/web/site --loads 5
+else
+  echo "web first frame: no build/web/site (tools/web/build.sh makes it)"
+fi

@@ -98,6 +98,7 @@ void BM_DrawSoftware(benchmark::State& state) {
         for (auto _ : state) {
             Logic();
             DrawPass::DrawFrame(g);
+            g.Present();  // the graphics draw the recorded frame here
             g.EndFrame();
         }
     }
@@ -126,6 +127,7 @@ void BM_DrawWindowRenderer(benchmark::State& state) {
         for (auto _ : state) {
             Logic();
             DrawPass::DrawFrame(g);
+            g.Present();  // draws the recorded frame, then swaps the hidden window's buffers
             SDL_RenderFlush(renderer);
             g.EndFrame();
         }

@@ -33,6 +33,9 @@ struct Bitmap {
     /// decodes the file again. Bitmaps made from memory keep theirs.
     void ReleasePixels() const;
 
+    /// Whether the pixels come from an image file (and can be decoded from it again).
+    bool FromFile() const { return fromFile; }
+
     /// A 1 × 1 opaque white bitmap, for tinted fills.
     static std::shared_ptr<Bitmap> White();
 

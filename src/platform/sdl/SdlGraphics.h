@@ -4,7 +4,12 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
 
 #include "platform/render/Graphics.h"
 
@@ -33,6 +38,20 @@ public:
     void EndFrame() override;
 
     SDL_Renderer* renderer() const { return sdlRenderer; }
+    /// The next Present shows its frame even if it draws what the last one drew (the window was
+    /// uncovered or resized, a texture was remade).
+    void Invalidate() { mustPresent = true; }
+    /// Makes pictures from files at the size they are shown at, at least `floor` of their own
+    /// (the size most are shown at in this window); 0 keeps every picture at its full size.
+    void SetDownscale(float floor) { downscaleFloor = floor; }
+    /// How much larger than its texture a picture may be shown before it is made again.
+    static constexpr float REMAKE_AFTER = 1.1f;
+    /// A picture made again is made this much larger than asked, so a growing one is remade once.
+    static constexpr float REMAKE_HEADROOM = 1.25f;
+    /// Width and height of the bitmap's texture now; 0 × 0 when it has none (diagnostics).
+    std::pair<int, int> TextureSize(const Bitmap& bitmap) const;
+    /// Frames presented so far; a frame that drew what the screen already showed is not.
+    long Presented() const { return presented; }
     /// Fonts open at most: text whose size animates asks for a new pixel size nearly every frame,
     /// and each open size costs ~250 KB, so the least recently used size is closed beyond this.
     static constexpr std::size_t MAX_FONTS = 12;
@@ -40,7 +59,39 @@ public:
     std::size_t OpenFonts() const { return fontCache.size(); }
 
 private:
-    SDL_Texture* TextureFor(const Bitmap& bitmap);
+    /// The bitmap's texture, made (or made again, larger) for `shownScale` pixels per bitmap
+    /// pixel across and down.
+    SDL_Texture* TextureFor(const Bitmap& bitmap, Vec2 shownScale);
+    /// Draws an axis-aligned quad as a plain copy with colour and alpha modulation; false when
+    /// the quad is rotated or skewed (geometry draws it).
+    bool CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col);
+    void DrawTexture(SDL_Texture* tex, const Vec2 corners[4], Rect uv, Color tint);
+
+    /// One drawing call of a frame. Drawing is recorded and carried out at the present (or when
+    /// the pixels are read), so a frame equal to the one on screen can be left out.
+    struct Command {
+        enum Kind { CLEAR, CLIP, NO_CLIP, QUAD } kind;
+        std::uint64_t bitmapId;  ///< QUAD: compared instead of the texture, whose address can be reused.
+        SDL_Texture* texture;    ///< QUAD: valid until the frame is presented.
+        Vec2 corners[4];         ///< QUAD: pixels.
+        Rect rect;               ///< QUAD: uv; CLIP: pixels.
+        Color color;             ///< QUAD: tint; CLEAR: colour.
+        bool operator==(const Command& other) const;
+    };
+    void Execute(const Command& command);
+    /// Draws this frame's recorded calls onto the renderer, once.
+    void Flush();
+    /// The pixels to draw again to turn the shown frame into this one, as a few rectangles:
+    /// nullopt for all of them, none when nothing changed.
+    std::optional<std::vector<SDL_Rect>> Damage() const;
+    /// Rectangles redrawn at most in one frame.
+    static constexpr std::size_t MAX_DAMAGE_BOXES = 6;
+    /// Whether a quad may cover a pixel of `area`.
+    static bool Touches(const Command& command, const SDL_Rect& area);
+    /// The pixels a quad may cover, within the output.
+    static SDL_Rect Bounds(const Command& command, int width, int height);
+    /// Whether a quad is scaled or turned (its texels do not land one to one on pixels).
+    static bool Resampled(const Command& command);
     TTF_Font* Font(int pixelSize, bool bold);
 
     struct OpenFont {
@@ -63,4 +114,17 @@ private:
     std::size_t droppedTextBytes = 0;
     static constexpr std::size_t TRIM_AFTER_BYTES = 8u << 20;
     bool overlayReady = false;
+    std::vector<Command> pending;  ///< This frame's drawing, in order.
+    std::vector<Command> shown;    ///< The drawing of the frame on screen.
+    bool pendingDrawn = false;     ///< `pending` has been drawn onto the renderer.
+    bool mustPresent = true;
+    std::optional<Rect> clip;      ///< The clip in force at the end of the recorded calls.
+    long presented = 0;
+    float downscaleFloor = 0;
+    std::uint32_t textureFormat = SDL_PIXELFORMAT_ABGR8888;  ///< Of the textures made from bitmaps.
+    std::unordered_map<std::uint64_t, Vec2> madeScales;  ///< Textures made smaller than their bitmap: their scale.
+    std::unordered_set<SDL_Texture*> opaque;  ///< Textures of pictures with no transparent pixel.
+    std::vector<SDL_Texture*> retired;  ///< Textures replaced this frame, destroyed at its end.
+    bool partialRedraw = false;      ///< Frames may redraw and show only what changed.
+    std::optional<SDL_Rect> damage;  ///< While redrawing part of a frame: that part, pixels.
 };

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -118,9 +119,10 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     // Where OpenGL could only be software (no GPU behind the display), SDL's own software
     // renderer draws the game as fast with a fraction of the memory and threads; it then presents
-    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides.
+    // through the X server's shared memory, not a GL texture. SDL_RENDER_DRIVER still decides;
+    // asked for "software", it is this renderer too, presenting the same way.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool software = !driver && SoftwareGl::Only();
+    const bool software = driver ? std::strcmp(driver, "software") == 0 : SoftwareGl::Only();
     // A window for an OpenGL renderer is made for it: SDL would otherwise destroy and remake the
     // window when the renderer is created, and the player would see it open twice.
     const bool gl = !software && (!driver || std::strncmp(driver, "opengl", 6) == 0);
@@ -154,8 +156,14 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
-        vsync = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " (vsync)" : ""));
+        // Only a GPU driver's present waits for the display. The software renderer (and any
+        // driver not known here) may report vsync and still return at once, so the backend
+        // keeps the pace itself there.
+        static const char* const WAITING[] = {"opengl", "opengles2", "opengles", "direct3d", "direct3d11", "direct3d12", "metal"};
+        bool known = false;
+        for (const char* name : WAITING) known = known || std::strcmp(info.name, name) == 0;
+        vsync = vsync && known && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " (vsync)" : " (own frame pacing)"));
     }
     graphics = std::make_unique<SdlGraphics>(renderer, fontFolder);
     Screen::SetSize(graphics->Width(), graphics->Height());
@@ -182,7 +190,14 @@ void SdlWindowBackend::SetIcon(const std::string& pngFile) {
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
-    if (frameTimes.Count() > 0) Log::Info("Window frames: " + frameTimes.Summary());
+    if (frameTimes.Count() > 0) {
+        Log::Info("Window frames: " + frameTimes.Summary() + ", " + std::to_string(graphics ? graphics->Presented() : 0) +
+                  " presented");
+        char line[160];
+        std::snprintf(line, sizeof line, "Window frames before the present: work median %.1f ms, 99th percentile %.1f ms, longest %.1f ms",
+                      beforePresent.PercentileMs(0.5), beforePresent.PercentileMs(0.99), beforePresent.MaxMs());
+        Log::Info(line);
+    }
 #ifndef __EMSCRIPTEN__
     // The next start opens where the player left the window; a minimised, maximised or full-screen
     // window keeps the place stored before.
@@ -233,6 +248,11 @@ BackendEvents SdlWindowBackend::PumpEvents() {
                     setPaused(false);
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !minimized) setPaused(false);
+                // The window's pixels may be gone: the next frame is shown even if unchanged.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    graphics->Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) Input::FeedPointerDown({e.button.x * sx, e.button.y * sy});
@@ -276,12 +296,20 @@ BackendEvents SdlWindowBackend::PumpEvents() {
 
 void SdlWindowBackend::PresentFrame() {
     if (minimized) return;
+#ifndef __EMSCRIPTEN__
+    // Pictures are made at the size the window shows them: design pixels on screen over the
+    // art's two pixels per design pixel. Not in the browser: shrinking there runs as WebAssembly
+    // on the page's only thread, and made the first frame ~0.2 s later.
+    const float fit = std::min(graphics->Width() / 720.0f, graphics->Height() / 1280.0f);
+    graphics->SetDownscale(std::clamp(fit / 2.0f, 0.05f, 1.0f));
+#endif
     Sprites::Pump(*graphics);
 #if defined(__GLIBC__)
     // Start-up's decoded bitmaps are all textures now: give their freed pages back to the system.
     if (!trimmed && Sprites::Pending() == 0) trimmed = malloc_trim(0) >= 0;
 #endif
     DrawPass::DrawFrame(*graphics);
+    presentStartedAt = Now();
     graphics->Present();
     graphics->EndFrame();
 }
@@ -293,6 +321,8 @@ bool SdlWindowBackend::Capture(std::vector<std::uint8_t>& rgba, int& width, int&
 
 void SdlWindowBackend::WaitForNextFrame(double frameStart) {
     frameTimes.Add(Now() - frameStart);
+    // The work before the present on its own: under vsync the present waits for the display.
+    if (presentStartedAt >= frameStart) beforePresent.Add(presentStartedAt - frameStart);
     const int fps = Time::targetFrameRate();
     if ((vsync && !minimized) || fps <= 0) return;
     // Frames start on a steady schedule, so the whole-millisecond sleeps average out to the

@@ -43,6 +43,8 @@ private:
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlGraphics> graphics;
     FrameTimes frameTimes;  ///< Logged when the window closes (--verbose).
+    FrameTimes beforePresent;  ///< Each frame's work up to its present, logged with frameTimes.
+    double presentStartedAt = -1;  ///< Now() as this frame's present began.
     bool vsync = false;
     double nextFrameAt = 0;  ///< When the next frame starts, where the backend keeps the pace itself.
     bool paused = false;

@@ -286,6 +286,7 @@ void Manager::OnApplicationPause(bool paused) {
 }
 
 void Manager::Update() {
+    keyboardPlay.Update(*this);
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
     // Developer keys: the current game as a tutorial level file; the game-over screen as after

@@ -7,6 +7,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Sequence.h"
+#include "play/KeyboardPlay.h"
 
 class AdNetController;
 class Block;
@@ -75,6 +76,8 @@ public:
     int countRocket = 0;
     /// Mouse position of the previous frame, screen pixels.
     Vec3 _lastMousePosition;
+    /// Play by keyboard.
+    KeyboardPlay keyboardPlay;
 
     void Awake() override;
     void Start() override;

@@ -57,12 +57,15 @@ void KeyboardPlay::Pick(Block& block, Manager& manager) {
     if (Data::countHelp < 4) manager.SetGuilHand(false);
 }
 
+void KeyboardPlay::EndFrame(const Manager& m) {
+    if (!Data::isPauseGame && !Data::isGameOver && !m.isBlockTouched) KeyFocus::ClaimKeys();
+}
+
 void KeyboardPlay::Update(Manager& m) {
     if (Block* b = held.Get(); !b || b->gameObject().isDestroying()) held = nullptr;
     const bool blocked = Data::isPauseGame || Data::isGameOver || m.isBlockTouched;
     if (held && (blocked || TouchBegan())) Release();
     if (blocked) return;
-    KeyFocus::ClaimKeys();
 
     std::vector<Block*> waiting;
     for (const Ref<Block>& ref : m.blocks)

@@ -15,6 +15,9 @@ public:
     /// Reads this frame's keys; called first in the play controller's frame, so that Escape
     /// lets go of a held piece before it can open the settings.
     void Update(Manager& manager);
+    /// Called last in the play controller's frame: while the board is in play (no dialog open)
+    /// Tab and Enter stay the board's in the next frame, not the screen buttons'.
+    void EndFrame(const Manager& manager);
     /// The piece held by the keyboard, or nullptr.
     Block* Held() const { return held.Get(); }
     /// Cell under the held piece's anchor square.

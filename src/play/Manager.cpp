@@ -294,6 +294,7 @@ void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
     if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
+    keyboardPlay.EndFrame(*this);
 }
 
 void Manager::BackKey() {

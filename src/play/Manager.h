@@ -69,7 +69,7 @@ public:
     SkeletonGraphic* mSkeletonGraphicBot = nullptr;
     SkeletonGraphic* mSkeletonGraphicBot2 = nullptr;
     /// Where the second ornament under the tray comes to rest, canvas units above the bottom edge.
-    static constexpr float DECO_BOT2_Y = 120;
+    static constexpr float DECO_BOT2_Y = 92;
     /// Anchored position of the bottom decoration, read at start.
     Vec2 initTopPos;
     /// Raised by every rocket and time-bonus draw; no rule reads it.

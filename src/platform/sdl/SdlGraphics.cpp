@@ -125,6 +125,9 @@ TextImage SdlGraphics::RenderText(const std::string& text, int pixelSize, bool b
     }
     TTF_Font* font = Font(pixelSize, bold);
     if (!font) return {};
+    // Every text of more than one line is a centred block (a dialog's body): each line centres
+    // under the one above it.
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return {};
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdlRenderer, surface);

@@ -33,6 +33,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/StateDump.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Shortcuts.h"
@@ -271,6 +272,11 @@ nlohmann::ordered_json DumpBoard() {
             c["status"] = cell ? cell->Status() : 0;
             c["idSprite"] = cell ? cell->IdSprite : 0;
             c["alpha"] = cell && cell->sprFront ? cell->sprFront->color.a : 0.0f;
+            // Where the cell is drawn, screen pixels: what a screenshot is measured against.
+            if (const Camera* camera = Camera::main(); camera && cell) {
+                const Vec2 at = camera->WorldToScreenPoint(cell->transform().position());
+                c["screen"] = {at.x, at.y};
+            }
             out.push_back(std::move(c));
         }
         rows.push_back(std::move(out));

@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Overlay.h"
+#include "platform/sdl/TextComposer.h"
 
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -25,6 +26,7 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer, std::string fontFolder) : sdlRe
 SdlGraphics::~SdlGraphics() {
     for (auto& [id, tex] : textures) SDL_DestroyTexture(tex);
     for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
+    composer.reset();
     for (auto& [key, open] : fontCache)
         if (open.font) TTF_CloseFont(open.font);
 }
@@ -125,10 +127,10 @@ TextImage SdlGraphics::RenderText(const std::string& text, int pixelSize, bool b
     }
     TTF_Font* font = Font(pixelSize, bold);
     if (!font) return {};
-    // Every text of more than one line is a centred block (a dialog's body): each line centres
-    // under the one above it.
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    // Any script, from system fonts where ours has no glyph; every text of more than one line a
+    // centred block (a dialog's body), each line under the middle of the one above.
+    if (!composer) composer = std::make_unique<TextComposer>();
+    SDL_Surface* surface = composer->Render(text, font, pixelSize, bold);
     if (!surface) return {};
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdlRenderer, surface);
     CachedText entry;

@@ -11,6 +11,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
+class TextComposer;
 
 /// Graphics on an SDL_Renderer: the window's (accelerated) or a software one on a surface.
 /// The same code draws both, so a headless screenshot matches the window.
@@ -63,4 +64,6 @@ private:
     std::size_t droppedTextBytes = 0;
     static constexpr std::size_t TRIM_AFTER_BYTES = 8u << 20;
     bool overlayReady = false;
+    /// Lays text out in the fonts that have its characters; made on first use.
+    std::unique_ptr<TextComposer> composer;
 };

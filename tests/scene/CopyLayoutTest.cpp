@@ -143,16 +143,19 @@ TEST(CopyLayout, TheLongestUprightPieceInTheMiddleSlotStaysClearOfTheOrnament) {
     m.BlocksIn();
     t.Advance(1.5);  // slid in; the ornament in place
     const Shot s = Take(t);
-    // The foot of the bar: down from the centre of its lowest square while the jewel lasts.
+    // The foot of the bar: down from the lower bevel of its lowest square (below the symbol on
+    // its table) while the jewel lasts.
     Vec2 lowest{0, 0};
     for (const Transform* square : bar->trans) {
         const Vec2 p = Camera::main()->WorldToScreenPoint(square->position());
         if (p.y > lowest.y) lowest = p;
     }
+    const float pitch = std::abs(Camera::main()->WorldToScreenPoint(bar->trans[1]->position()).y -
+                                 Camera::main()->WorldToScreenPoint(bar->trans[0]->position()).y);
     const int x = static_cast<int>(lowest.x);
-    int barFoot = static_cast<int>(lowest.y);
+    int barFoot = static_cast<int>(lowest.y + pitch * 0.25f);
     auto jewel = [&](int y) { return std::max({s.R(x, y), s.G(x, y), s.B(x, y)}) > 120; };
-    ASSERT_TRUE(jewel(barFoot)) << "the bar's lowest square";
+    ASSERT_TRUE(jewel(barFoot)) << "the bar's lowest square at " << lowest.x << "," << lowest.y << " pitch " << pitch;
     while (jewel(barFoot + 1)) ++barFoot;
     int ornament = -1;
     for (int y = barFoot + 1; y < barFoot + 80 && ornament < 0; ++y)

@@ -122,13 +122,13 @@ def measure():
         samples = {k: [] for k in range(6)}
         for png, dump in shots(args.game, mode, folder, args.seed):
             image = load_ppm(png)
-            rows = json.load(open(dump))["board"]
-            n = len(rows)
-            pitch = abs(rows[0][1]["screen"][0] - rows[0][0]["screen"][0])
-            for row in rows:
-                for cell in row:
-                    if cell["status"] == 1 and cell["alpha"] >= 0.99 and "screen" in cell:
-                        samples[cell["idSprite"]].append(cut(image, cell["screen"][0], cell["screen"][1], pitch * 0.86))
+            state = json.load(open(dump))
+            rows, places = state["board"], state["boardScreen"]
+            pitch = abs(places[0][1][0] - places[0][0][0])
+            for row, where in zip(rows, places):
+                for cell, (x, y) in zip(row, where):
+                    if cell["status"] == 1 and cell["alpha"] >= 0.99:
+                        samples[cell["idSprite"]].append(cut(image, x, y, pitch * 0.86))
         missing = [NAMES[k] for k in range(6) if not samples[k]]
         if missing:
             print(f"{mode}x{mode}: no cell of {', '.join(missing)} on the screenshots", file=sys.stderr)

@@ -272,12 +272,25 @@ nlohmann::ordered_json DumpBoard() {
             c["status"] = cell ? cell->Status() : 0;
             c["idSprite"] = cell ? cell->IdSprite : 0;
             c["alpha"] = cell && cell->sprFront ? cell->sprFront->color.a : 0.0f;
-            // Where the cell is drawn, screen pixels: what a screenshot is measured against.
-            if (const Camera* camera = Camera::main(); camera && cell) {
-                const Vec2 at = camera->WorldToScreenPoint(cell->transform().position());
-                c["screen"] = {at.x, at.y};
-            }
             out.push_back(std::move(c));
+        }
+        rows.push_back(std::move(out));
+    }
+    return rows;
+}
+
+/// Where each cell is drawn, screen pixels [x, y], by row and column as "board" lists them: what a
+/// screenshot is measured against. Apart from "board", which stays the same at any window size.
+nlohmann::ordered_json DumpBoardScreen() {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    const Cells* board = Cells::instance;
+    const Camera* camera = Camera::main();
+    if (!board || !board->IsBuilt() || !camera) return rows;
+    for (const auto& row : board->cells) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const Ref<Cell>& cell : row) {
+            const Vec2 at = cell ? camera->WorldToScreenPoint(cell->transform().position()) : Vec2{};
+            out.push_back({at.x, at.y});
         }
         rows.push_back(std::move(out));
     }
@@ -314,6 +327,7 @@ void Build(Transform* board) {
     MakeLight();
     ClockDisplay::Build(board);
     StateDump::Register("board", &DumpBoard);
+    StateDump::Register("boardScreen", &DumpBoardScreen);
     StateDump::Register("pools", &DumpPools);
 }
 

@@ -6,6 +6,9 @@
 #if defined(POLYGEM_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/PageText.h"
+#endif
 
 #include <algorithm>
 #include <vector>
@@ -206,8 +209,16 @@ SDL_Surface* TextComposer::RenderLine(const std::u32string& line, TTF_Font* prim
         bool rtl;
         const char* script;
     };
-    std::vector<Run> runs;
     const int height = TTF_FontHeight(primary), ascent = TTF_FontAscent(primary);
+#if defined(__EMSCRIPTEN__)
+    // In the browser a line with a character the game's font lacks is the page's to draw.
+    for (char32_t cp : line)
+        if (!Attaches(cp) && !TTF_GlyphIsProvided32(primary, cp)) {
+            if (SDL_Surface* page = PageText::Line(Encode(line), pixelSize, bold, height, ascent)) return page;
+            break;
+        }
+#endif
+    std::vector<Run> runs;
     // A bitmap font's run is scaled to the line, so it keeps no spaces of its own size.
     auto bitmapSized = [height](TTF_Font* font) { return TTF_FontHeight(font) > height * 5 / 4; };
     for (char32_t cp : line) {

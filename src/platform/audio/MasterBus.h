@@ -23,7 +23,7 @@ public:
     /// Time for the gain to recover after a peak, milliseconds (to 1/e).
     static constexpr float RELEASE_MS = 120.0f;
     /// The mix level the game is mastered to: the make-up gain over the headroomed mix.
-    static constexpr float GAME_GAIN_DB = 11.0f;
+    static constexpr float GAME_GAIN_DB = 11.5f;
     /// The sample-peak ceiling the game's mix is limited to.
     static constexpr float GAME_CEILING_DB = -1.8f;
 

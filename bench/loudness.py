@@ -120,9 +120,10 @@ def main():
     ok = True
     for good, what in [(abs(mixI + 16) <= 1, "integrated -16 LUFS +-1"), (mixTP <= -1, "true peak <= -1 dBTP"),
                        (clips == 0, "no clipped sample"), (3 <= over <= 6, "effects 3-6 LU over the music"),
-                       (not praises or praiseTop >= elsewhere, "a praise is the loudest moment")]:
-        print(f"  {'ok  ' if good else 'MISS'} {what}")
-        ok = ok and good
+                       (None if not praises else praiseTop >= elsewhere, "a praise is the loudest moment")]:
+        print(f"  {'ok  ' if good else 'n/a ' if good is None else 'MISS'} {what}"
+              + (" (no praise in this run: try another --seed)" if good is None else ""))
+        ok = ok and good is not False
     if not args.keep:
         shutil.rmtree(folder, ignore_errors=True)
     return 0 if ok else 1

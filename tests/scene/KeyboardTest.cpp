@@ -212,3 +212,19 @@ TEST_F(KeyboardPlayTest, TabAndEnterReachTheSettingsButtonsWithARingDrawnRoundTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardTyping, AFocusedTextFieldKeepsDigitsAndSpaceButNotTheArrows) {
+    Input::Reset();
+    Input::SetTextCapture(true);
+    for (KeyCode k : {KeyCode::Alpha1, KeyCode::Space, KeyCode::Up, KeyCode::Tab}) Input::FeedKeyDown(k);
+    Input::BeginFrame(1.0f / 60);
+    EXPECT_FALSE(Input::TakeKeyDown(KeyCode::Alpha1)) << "a 1 typed into a name picks no piece";
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::TakeKeyDown(KeyCode::Up));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Tab));
+    Input::Reset();
+}
+
+}  // namespace

@@ -64,6 +64,7 @@ bool GetKeyDown(KeyCode key) {
 }
 
 bool TakeKeyDown(KeyCode key) {
+    if (capture && IsTyping(key)) return false;  // the text field's typing, as for GetKeyDown
     const auto before = keysThisFrame.size();
     std::erase(keysThisFrame, key);
     return keysThisFrame.size() != before;

@@ -7,7 +7,7 @@ POLYGEM_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcurl4-openssl-dev nettle-dev libstb-dev fonts-dejavu-core
-  libvorbis-dev zlib1g-dev
+  libvorbis-dev zlib1g-dev libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3 xvfb xauth xdotool x11-utils imagemagick sox openbox wmctrl time
   emscripten dpkg-dev chromium pngquant zopfli python3-fonttools

@@ -171,6 +171,29 @@ void Block::Down(Vec2 touchDown) {
     if (Data::countHelp < 4 && Manager::instance) Manager::instance->SetGuilHand(false);
 }
 
+void Block::HoldOver(int i, int j) {
+    if (Data::isPauseGame || trans.empty()) return;
+    TweenEngine::Kill(&gameObject());
+    isEffectMove = true;
+    transform().localScale = {Data::SCALE_MOVE, Data::SCALE_MOVE, Data::SCALE_MOVE};
+    const Vec3 cell = Data::MatrixToPos(i, j), anchor = trans[0]->position();
+    Vec3 p = transform().position();
+    p.x += cell.x - anchor.x;
+    p.y += cell.y - anchor.y;
+    transform().SetPosition(p);
+    SetMove();
+}
+
+void Block::PutBack() {
+    if (PoolCrack::instance) PoolCrack::instance->PoolObject(true);
+    if (Cells::instance) Cells::instance->ResetAbilitySpriteCells(matrixWorld);
+    if (PoolsCellShadown::instance) PoolsCellShadown::instance->ResetSuggest();
+    matrixWorld.clear();
+    bPointFirstCurent = BPoint(-1, -1, 0);  // the next hold previews afresh, wherever it starts
+    ReturnToTray();
+    SetColors(isVisible);
+}
+
 void Block::Drag(Vec2 touchInput) {
     if (Data::isPauseGame) {
         SetTransform(Vec3{Data::POS_BLOCK_BOT[static_cast<size_t>(std::clamp(idPosInBot, 0, 2))], posY, -2},

@@ -51,6 +51,11 @@ public:
     void Drag(Vec2 touchInput);
     /// The touch ended or was cancelled.
     void Up();
+    /// Held by the keyboard: at once at the carried size, its anchor square over cell (i, j),
+    /// previewing its target cells and line cracks there as a drag does.
+    void HoldOver(int i, int j);
+    /// Back to its tray slot with no sound, its previews cleared (the keyboard lets go).
+    void PutBack();
     /// Places the piece under the tray: local position (posX, 0, −2), local scale `scale`.
     void SetTransform(float posX, Vec3 scale);
     /// Every square shows the jewel idSprite.

@@ -297,6 +297,7 @@ void Manager::OnApplicationPause(bool paused) {
 }
 
 void Manager::Update() {
+    keyboardPlay.Update(*this);
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
     ReadTouch();
     // Developer keys, live only in a development run: the current game as a tutorial level
@@ -305,6 +306,7 @@ void Manager::Update() {
     if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
     if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
     if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
+    keyboardPlay.EndFrame(*this);
 }
 
 void Manager::BackKey() {

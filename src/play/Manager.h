@@ -7,6 +7,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/time/Sequence.h"
+#include "play/KeyboardPlay.h"
 
 class AdNetController;
 class Block;
@@ -68,13 +69,15 @@ public:
     SkeletonGraphic* mSkeletonGraphicBot = nullptr;
     SkeletonGraphic* mSkeletonGraphicBot2 = nullptr;
     /// Where the second ornament under the tray comes to rest, canvas units above the bottom edge.
-    static constexpr float DECO_BOT2_Y = 120;
+    static constexpr float DECO_BOT2_Y = 92;
     /// Anchored position of the bottom decoration, read at start.
     Vec2 initTopPos;
     /// Raised by every rocket and time-bonus draw; no rule reads it.
     int countRocket = 0;
     /// Mouse position of the previous frame, screen pixels.
     Vec3 _lastMousePosition;
+    /// Play by keyboard.
+    KeyboardPlay keyboardPlay;
 
     void Awake() override;
     void Start() override;

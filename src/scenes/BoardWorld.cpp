@@ -33,6 +33,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/StateDump.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Shortcuts.h"
@@ -278,6 +279,24 @@ nlohmann::ordered_json DumpBoard() {
     return rows;
 }
 
+/// Where each cell is drawn, screen pixels [x, y], by row and column as "board" lists them: what a
+/// screenshot is measured against. Apart from "board", which stays the same at any window size.
+nlohmann::ordered_json DumpBoardScreen() {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    const Cells* board = Cells::instance;
+    const Camera* camera = Camera::main();
+    if (!board || !board->IsBuilt() || !camera) return rows;
+    for (const auto& row : board->cells) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const Ref<Cell>& cell : row) {
+            const Vec2 at = cell ? camera->WorldToScreenPoint(cell->transform().position()) : Vec2{};
+            out.push_back({at.x, at.y});
+        }
+        rows.push_back(std::move(out));
+    }
+    return rows;
+}
+
 template <class Pool>
 int Live(const Pool* pool) {
     return pool ? pool->LiveCount() : 0;
@@ -308,6 +327,7 @@ void Build(Transform* board) {
     MakeLight();
     ClockDisplay::Build(board);
     StateDump::Register("board", &DumpBoard);
+    StateDump::Register("boardScreen", &DumpBoardScreen);
     StateDump::Register("pools", &DumpPools);
 }
 

@@ -39,7 +39,7 @@ void BuildSaveMe(GameObject* canvas) {
     panel->sliced = true;
     Layout::UIText("SaveMeTitle", frame, "Continue?", {0.5f, 1}, {0, -90}, {560, 90}, 70, GOLD);
     Layout::UIImage("SaveMeIcon", frame, "icon_video", CENTRE, {0, 110}, {150, 150});
-    Layout::UIText("SaveMeText", frame, "Watch a short video to clear\na 5 x 5 square and play on", CENTRE, {0, -40},
+    Layout::UIText("SaveMeText", frame, "Watch a short video to clear\na 5\xC3\x97" "5 square and play on", CENTRE, {0, -40},
                    {560, 110}, 34, SOFT);
     Layout::UIButton("SaveMeOK", frame, "button_green", "icon_video", "Revive", CENTRE, {0, -170}, {420, 130},
                      [offer] { offer->ButtonOK(); });

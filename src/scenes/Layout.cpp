@@ -82,10 +82,12 @@ Button* UIButton(const std::string& name, GameObject* parent, const std::string&
     // it, a margin clear of both.
     const float iconX = label.empty() ? 0 : -size.x / 2 + size.y * 0.5f;
     if (!icon.empty()) UIImage(name + "Icon", o, icon, {0.5f, 0.5f}, {iconX, 4}, {iconSide, iconSide});
+    // A label's capitals centre on the whole face, its bottom bevel included: a little lower than
+    // the picture, whose weight sits higher.
     if (!label.empty()) {
         const float left = icon.empty() ? -size.x / 2 + margin : iconX + iconSide / 2 + margin;
         const float right = size.x / 2 - margin;
-        UIText(name + "Label", o, label, {0.5f, 0.5f}, {(left + right) / 2, 4}, {right - left, size.y * 0.6f},
+        UIText(name + "Label", o, label, {0.5f, 0.5f}, {(left + right) / 2, 1}, {right - left, size.y * 0.6f},
                size.y * 0.34f, Color::White());
     }
     button->AddListener([effect, handler = std::move(onClick)] {

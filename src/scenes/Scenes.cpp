@@ -21,7 +21,7 @@ std::string Boot(int mode) {
     // The run opens the play scene directly, so the tutorial counts as done for this run.
     Data::countHelp = 4;
     if (mode != 8 && mode != 9 && mode != 10 && mode != 11) {
-        Log::Warning("Unknown mode " + std::to_string(mode) + "; playing the classic 10 x 10 mode");
+        Log::Warning("Unknown mode " + std::to_string(mode) + "; playing the classic 10\xC3\x97" "10 mode");
         mode = 10;
     }
     Data::idTypeGame = mode;

@@ -122,6 +122,17 @@ TEST(EndToEnd, AWindowGoesFromTheStartThroughTheSettingsHomeAndTheMenuToAQuit) {
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the intro
     EXPECT_EQ(DumpValue(state, "mode"), 10);
     EXPECT_EQ(DumpValue(state, "music"), "bg");
+    // The window's own key events play: a piece picked from the tray, walked and dropped.
+    key("2");
+    key("Left");
+    key("space");
+    EXPECT_TRUE(reaches("tutorial.countHelp", 4, 1));
+    bool scored = false;
+    for (double t = 0; t < 3 && !scored; t += 0.1) {
+        scored = DumpValue(state, "score").is_number() && DumpValue(state, "score").get<int>() > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(scored) << "the keyboard's piece was placed";
     click(655, 68);  // the header's gear
     EXPECT_TRUE(reaches("popup", "settings", 3));
     key("Escape");

@@ -17,6 +17,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MasterBus.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -435,7 +436,8 @@ TEST_F(SdlAudioTest, TheLoopPlaysSampleForSampleAcrossItsSeam) {
     const std::size_t mixedFrames = raw.size() / 4;
 
     // What the loop should sound like: an independent decoder's samples at the mix's gain
-    // (SDL_mixer scales by volume / 128, truncating).
+    // (SDL_mixer scales by volume / 128, truncating), then the master's make-up gain (the music
+    // alone stays under its limiter's ceiling).
     const std::string file = Files::ReadAll(AssetsDir() + "/Music/bg.ogg").value_or("");
     int channels = 0, rate = 0;
     short* pcm = nullptr;
@@ -444,7 +446,10 @@ TEST_F(SdlAudioTest, TheLoopPlaysSampleForSampleAcrossItsSeam) {
     ASSERT_EQ(frames, bg->samples);
     ASSERT_EQ(channels, 2);
     const int volume = static_cast<int>(std::lround(MIX_GAIN * MIX_MAX_VOLUME));
-    auto expected = [&](std::size_t frame, int ch) { return pcm[(frame % frames) * 2 + ch] * volume / MIX_MAX_VOLUME; };
+    const float master = std::pow(10.0f, MasterBus::GAME_GAIN_DB / 20);
+    auto expected = [&](std::size_t frame, int ch) {
+        return static_cast<int>(std::lround(static_cast<float>(pcm[(frame % frames) * 2 + ch] * volume / MIX_MAX_VOLUME) * master));
+    };
     // The music starts after some silence; find its first sound.
     std::size_t firstLoud = 0;
     while (firstLoud < static_cast<std::size_t>(frames) && std::abs(expected(firstLoud, 0)) < 50) ++firstLoud;
@@ -454,7 +459,8 @@ TEST_F(SdlAudioTest, TheLoopPlaysSampleForSampleAcrossItsSeam) {
     start -= firstLoud;
     ASSERT_LT(start + 2 * static_cast<std::size_t>(frames) + 1000, mixedFrames);
     // Every frame of two whole loops and into the third, seams included: no gap, no frame lost
-    // or doubled (the two decoders may round a sample differently by one step).
+    // or doubled (the two decoders may round a sample differently by one step, which the
+    // make-up gain scales).
     int worst = 0;
     std::size_t worstAt = 0;
     for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(frames) + 1000; ++i)
@@ -463,7 +469,7 @@ TEST_F(SdlAudioTest, TheLoopPlaysSampleForSampleAcrossItsSeam) {
                 worst = d;
                 worstAt = i;
             }
-    EXPECT_LE(worst, 2) << "at frame " << worstAt << " of the loop's " << frames;
+    EXPECT_LE(worst, static_cast<int>(2 * master) + 1) << "at frame " << worstAt << " of the loop's " << frames;
     std::free(pcm);
 }
 

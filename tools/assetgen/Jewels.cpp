@@ -9,8 +9,8 @@
 #include "Rng.h"
 #include "Symbols.h"
 
-// Hue and brightness both step from colour to colour, so the jewels stay apart even in
-// greyscale. Each face's centre pixel is exactly its base colour.
+// Hue and brightness both step from colour to colour; each jewel also carries its own symbol
+// on its table, so the jewels stay apart without colour at all.
 const JewelColor JEWEL_COLORS[6] = {
     {"skyblue", Hex(0x28bcf8)},  // luma 0.59
     {"green", Hex(0x6cdc3c)},    // luma 0.66
@@ -96,6 +96,43 @@ Rgba GemSample(Vec2 q, Rgba base) {
     }
     c.a = 1.0f;
     return c;
+}
+
+// The symbol of jewel `id` on its table, in 160 px face units about the centre: a ring, a
+// triangle, a heart, a crescent, a star and a cross, shapes that differ in outline and in how
+// much of the table they fill, so that even a cell 60 pixels wide tells them apart.
+float SymbolShape(int id, Vec2 q) {
+    switch (id) {
+        case 0: return std::fabs(SdCircle(q, {0, 0}, 19.0f)) - 6.5f;
+        case 1: return SdPolygon(q, RegularPolygon({0, 5}, 27.0f, 3, 0)) - 2.0f;
+        case 2: {
+            const float lobes = Union(SdCircle(q, {-11, -7}, 12.5f), SdCircle(q, {11, -7}, 12.5f));
+            return Union(lobes, SdPolygon(q, {{-22.5f, -2}, {22.5f, -2}, {0, 24}})) - 0.5f;
+        }
+        case 3: return Subtract(SdCircle(q, {0, 0}, 25.0f), SdCircle(q, {11, -8}, 20.0f));
+        case 4: return SdPolygon(q, StarPoints({0, 3}, 29.0f, 12.5f, 5, 0)) - 1.0f;
+        default:
+            return Union(SdRoundBox(q, {0, 0}, 24.0f, 8.0f, 2.5f), SdRoundBox(q, {0, 0}, 8.0f, 24.0f, 2.5f));
+    }
+}
+
+/// The symbol's field at its drawn size: the shapes above on a 1.25× larger grid, so that they
+/// span about 70 of the table's 100 px.
+float SymbolField(int id, Vec2 p) {
+    constexpr float S = 1.25f;
+    return S * SymbolShape(id, p * (1.0f / S));
+}
+
+// Sets the symbol into a face: a dark rim round a light inlay, lit from the top like the rest.
+void AddSymbol(Canvas& c, int id, Rgba base) {
+    const int n = c.Width();
+    const float k = float(n) / float(CELL_PX), half = float(n) * 0.5f;
+    auto field = [&](float grow) {
+        return Coverage(n, n, [&, grow](Vec2 p) { return SymbolField(id, (p - Vec2{half, half}) * (1.0f / k)) * k - grow * k; });
+    };
+    const Mask rim = field(5.5f), inlay = field(0.0f);
+    Fill(c, rim, WithAlpha(Darken(base, 0.62f), 0.9f));
+    Fill(c, inlay, VerticalGradient(half - 34.0f * k, Lighten(base, 0.85f), half + 34.0f * k, Lighten(base, 0.55f)));
 }
 
 // Soft contact shadow of the gem, inside the face's margin.
@@ -287,24 +324,27 @@ Canvas JewelFace(Rgba base, int size) {
     return c;
 }
 
+Canvas PlayingJewel(int id, int size) {
+    const Rgba base = JEWEL_COLORS[std::clamp(id, 0, 5)].base;
+    Canvas c = JewelFace(base, size);
+    AddSymbol(c, std::clamp(id, 0, 5), base);
+    return c;
+}
+
 void AddJewelSprites(SpriteWriter& out) {
-    for (const JewelColor& j : JEWEL_COLORS) {
-        Rgba base = j.base;
-        out.Add(std::string("jewel_") + j.name, [base] { return JewelFace(base); });
-    }
+    for (int id = 0; id < 6; ++id) out.Add(std::string("jewel_") + JEWEL_COLORS[id].name, [id] { return PlayingJewel(id); });
     out.Add("cell_empty", EmptyCell);
     for (const JewelColor& j : JEWEL_COLORS) {
         Rgba base = j.base;
         out.Add(std::string("shadow_") + j.name, [base] { return ShadowFace(base); });
     }
     uint64_t seed = 0xC4AC0;
-    for (const JewelColor& j : JEWEL_COLORS) {
+    for (int id = 0; id < 6; ++id) {
         std::vector<std::string> names;
-        for (int f = 0; f < 4; ++f) names.push_back(std::string("crack_") + j.name + "_" + std::to_string(f));
-        Rgba base = j.base;
-        out.AddGroup(names, [base, seed] {
+        for (int f = 0; f < 4; ++f) names.push_back(std::string("crack_") + JEWEL_COLORS[id].name + "_" + std::to_string(f));
+        out.AddGroup(names, [id, seed] {
             Crack k = MakeCrack(seed);
-            Canvas face = JewelFace(base);
+            Canvas face = PlayingJewel(id);
             std::vector<Canvas> frames;
             for (int f = 0; f < 4; ++f) frames.push_back(CrackFrame(face, k, f));
             return frames;

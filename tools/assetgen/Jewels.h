@@ -19,5 +19,9 @@ constexpr int CELL_PX = 160;
 /// A bevelled, glossy jewel face of the given base colour on a `size` × `size` canvas.
 Canvas JewelFace(Rgba base, int size = CELL_PX);
 
+/// The jewel of sprite id `id` as the board shows it: the face of its colour with the jewel's
+/// own symbol set into its table, so that it reads without colour.
+Canvas PlayingJewel(int id, int size = CELL_PX);
+
 /// Adds jewel_*, cell_empty, shadow_*, crack_*_0..3 and cover_*.
 void AddJewelSprites(SpriteWriter& out);

@@ -74,7 +74,7 @@ void Master(Loop& loop) {
     for (const Samples* s : {&loop.left, &loop.right})
         for (float v : *s) peak = std::max(peak, std::fabs(v));
     if (peak <= 0) return;
-    float g = 0.7079f / peak;
+    float g = 0.2818f / peak;  // −11 dBFS
     for (Samples* s : {&loop.left, &loop.right})
         for (float& v : *s) v *= g;
 }

@@ -25,5 +25,6 @@ public:
 /// Freeverb-style room added to the loop. The filters run over the loop twice and only the
 /// second pass is kept, so the tail of the end is already sounding when the start is heard.
 void Reverb(Loop& loop, float wet, float feedback, float damp);
-/// Removes the mean of each channel and sets the loop's peak to −3 dBFS.
+/// Removes the mean of each channel and sets the loop's peak to −11 dBFS: the music sits a few
+/// LU under the effects of play, as a mastered game mix has it.
 void Master(Loop& loop);

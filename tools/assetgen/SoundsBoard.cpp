@@ -28,7 +28,8 @@ Samples Place() {
         v += 0.10f * ring.Sine(1318) * AttackDecay(t, 0.002f, 0.06f);
         s[i] = v;
     }
-    Finish(s);
+    // Heard at every move: 4 dB under the other effects, so play does not tire the ear.
+    Finish(s, 4.0f, -7.0f);
     return s;
 }
 
@@ -116,7 +117,8 @@ Samples Praise(const std::vector<float>& notes, float gap, float len, float shim
             s[i] += shimmer * hp.Process(n.White()) * AttackDecay(t, 0.05f, 0.25f) * (0.6f + 0.4f * std::sin(TWO_PI * 14 * t));
         }
     }
-    Finish(s, 6.0f);
+    // The praise is the loudest moment of play: 3 dB over the other effects' peaks.
+    Finish(s, 6.0f, 0.0f);
     return s;
 }
 

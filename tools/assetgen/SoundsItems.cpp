@@ -89,7 +89,9 @@ Samples RocketFlight() {
         float tone = lp.Process(0.6f * a.Saw(Glide(180, 900, t, 0.9f)) + 0.4f * b.Saw(Glide(181, 905, t, 0.9f)));
         s[i] = env * (w + 0.25f * tone);
     }
-    Finish(s);
+    // A long, dense whoosh that up to four rockets play at once: 12 dB under the other effects'
+    // peaks, so even four stay under the praise.
+    Finish(s, 4.0f, -15.0f);
     return s;
 }
 

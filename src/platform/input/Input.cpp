@@ -31,7 +31,10 @@ std::string textQueued, textThisFrame;
 /// A text field takes the typing: letter keys are not reported as keys meanwhile.
 bool capture = false;
 
-bool IsLetter(KeyCode key) { return key >= KeyCode::A && key <= KeyCode::Z; }
+/// Keys that also type a character into a text field.
+bool IsTyping(KeyCode key) {
+    return (key >= KeyCode::A && key <= KeyCode::Z) || key == KeyCode::Space || (key >= KeyCode::Alpha1 && key <= KeyCode::Alpha3);
+}
 
 // Takes queued events up to and including the first press or release.
 template <class OnEvent>
@@ -54,13 +57,14 @@ Vec2 mousePosition() { return mousePos; }
 bool touchSupported() { return touchScreenSeen; }
 
 bool GetKeyDown(KeyCode key) {
-    if (capture && IsLetter(key)) return false;
+    if (capture && IsTyping(key)) return false;
     for (KeyCode k : keysThisFrame)
         if (k == key) return true;
     return false;
 }
 
 bool TakeKeyDown(KeyCode key) {
+    if (capture && IsTyping(key)) return false;  // the text field's typing, as for GetKeyDown
     const auto before = keysThisFrame.size();
     std::erase(keysThisFrame, key);
     return keysThisFrame.size() != before;
@@ -156,6 +160,13 @@ KeyCode KeyFromName(const std::string& name) {
     if (n == "escape" || n == "esc" || n == "back") return KeyCode::Escape;
     if (n == "return" || n == "enter") return KeyCode::Return;
     if (n == "backspace") return KeyCode::Backspace;
+    if (n == "tab") return KeyCode::Tab;
+    if (n == "space" || n == " ") return KeyCode::Space;
+    if (n == "up" || n == "arrowup") return KeyCode::Up;
+    if (n == "down" || n == "arrowdown") return KeyCode::Down;
+    if (n == "left" || n == "arrowleft") return KeyCode::Left;
+    if (n == "right" || n == "arrowright") return KeyCode::Right;
+    if (n.size() == 1 && n[0] >= '1' && n[0] <= '3') return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (n[0] - '1'));
     if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (n[0] - 'a'));
     return KeyCode::None;
 }

@@ -16,7 +16,10 @@ struct Touch {
 };
 
 /// Keys the game reads.
-enum class KeyCode { None, Escape, Return, Backspace, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z };
+enum class KeyCode {
+    None, Escape, Return, Backspace, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Tab, Space, Up, Down, Left, Right, Alpha1, Alpha2, Alpha3
+};
 
 /// Per-frame input state. Backends and scripts feed events; BeginFrame turns them into the
 /// state the game reads during the frame. At most one press or release of the pointer is taken
@@ -39,8 +42,9 @@ bool GetKeyDown(KeyCode key);
 bool TakeKeyDown(KeyCode key);
 /// Text typed or pasted this frame (UTF-8), for input fields.
 const std::string& inputString();
-/// While on, letter keys are not reported by GetKeyDown: a focused text field takes the typing,
-/// so a name with an "x" in it does not also press the game's X key. Set by the UI every frame.
+/// While on, letter, digit and space keys are not reported by GetKeyDown: a focused text field
+/// takes the typing, so a name with an "x" or a "1" in it does not also press the game's X or 1
+/// key. Set by the UI every frame.
 void SetTextCapture(bool on);
 /// Whether the last pointer events came from a real touch screen.
 bool touchSupported();

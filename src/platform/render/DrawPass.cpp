@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/KeyFocus.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/Renderer.h"
@@ -90,6 +91,7 @@ void DrawFrame(Graphics& g) {
     }
 
     DrawCanvases(ctx, false);
+    KeyFocus::DrawRing(g);
     // Bars beside the portrait design on a screen wider than it: what lies beyond (pieces
     // flying off, the ends of backgrounds) is not part of the picture.
     const Rect design = Canvas::DesignArea();

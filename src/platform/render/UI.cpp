@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/KeyFocus.h"
 
 void Image::DrawUI(DrawContext& ctx, const Affine& m, Rect r) {
     const Color c = DrawColor();
@@ -202,6 +203,7 @@ void Process() {
         const std::function<void()> onBack = backKeyTarget->onBackKey;  // it may close its canvas
         onBack();
     }
+    KeyFocus::Process();
     if (Input::GetMouseButtonDown(0)) {
         GameObject* hit = Pick(Input::mousePosition());
         pressOnUI = hit != nullptr;

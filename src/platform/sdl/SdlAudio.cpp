@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/MasterBus.h"
 #include "platform/core/BackgroundTask.h"
 #include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
@@ -24,6 +25,14 @@ int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(vo
 
 // One load at a time: SDL_mixer's loaders are not documented as safe to run in parallel.
 std::mutex loading;
+
+/// The open output's last stage; used by the audio thread between the open and the close.
+std::unique_ptr<MasterBus> master;
+
+void MasterPostMix(void*, Uint8* stream, int bytes) {
+    if (master && bytes > 0)
+        master->Process(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / (2 * OUTPUT_CHANNELS));
+}
 
 }  // namespace
 
@@ -129,6 +138,9 @@ SdlAudioDevice::SdlAudioDevice() : channels(CHANNELS) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    // The mix is mastered on its way out: made up to phone loudness, its peaks limited.
+    master = std::make_unique<MasterBus>(MasterBus::GAME_GAIN_DB, MasterBus::GAME_CEILING_DB, FREQUENCY, OUTPUT_CHANNELS);
+    Mix_SetPostMix(&MasterPostMix, nullptr);
     // The Ogg Vorbis decoder is loaded here on the main thread, before any clip decodes on a worker.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("audio: no Ogg Vorbis support: ") + Mix_GetError());
     // So are SDL's sample converters: SDL picks them, from its CPU feature cache, on the first
@@ -150,7 +162,9 @@ SdlAudioDevice::~SdlAudioDevice() {
     for (SdlClipHandle* clip : mixer->clips) clip->Release();
     mixer->clips.clear();
     mixer->open = false;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
+    master.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/io/Files.h"
 #include "platform/render/Downscale.h"
 #include "platform/render/Overlay.h"
+#include "platform/sdl/TextComposer.h"
 
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -42,6 +43,7 @@ SdlGraphics::~SdlGraphics() {
     for (SDL_Texture* tex : retired) SDL_DestroyTexture(tex);
     for (auto& [id, tex] : textures) SDL_DestroyTexture(tex);
     for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
+    composer.reset();
     for (auto& [key, open] : fontCache)
         if (open.font) TTF_CloseFont(open.font);
 }
@@ -317,7 +319,10 @@ TextImage SdlGraphics::RenderText(const std::string& text, int pixelSize, bool b
     }
     TTF_Font* font = Font(pixelSize, bold);
     if (!font) return {};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    // Any script, from system fonts where ours has no glyph; every text of more than one line a
+    // centred block (a dialog's body), each line under the middle of the one above.
+    if (!composer) composer = std::make_unique<TextComposer>();
+    SDL_Surface* surface = composer->Render(text, font, pixelSize, bold);
     if (!surface) return {};
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdlRenderer, surface);
     CachedText entry;

@@ -16,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
+class TextComposer;
 
 /// Graphics on an SDL_Renderer: the window's (accelerated) or a software one on a surface.
 /// The same code draws both, so a headless screenshot matches the window.
@@ -127,4 +128,6 @@ private:
     std::vector<SDL_Texture*> retired;  ///< Textures replaced this frame, destroyed at its end.
     bool partialRedraw = false;      ///< Frames may redraw and show only what changed.
     std::optional<SDL_Rect> damage;  ///< While redrawing part of a frame: that part, pixels.
+    /// Lays text out in the fonts that have its characters; made on first use.
+    std::unique_ptr<TextComposer> composer;
 };

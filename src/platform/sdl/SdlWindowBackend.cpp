@@ -31,6 +31,15 @@ KeyCode KeyOf(SDL_Keycode key) {
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KeyCode::Escape;
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return KeyCode::Return;
     if (key == SDLK_BACKSPACE) return KeyCode::Backspace;
+    if (key == SDLK_TAB) return KeyCode::Tab;
+    if (key == SDLK_SPACE) return KeyCode::Space;
+    if (key == SDLK_UP) return KeyCode::Up;
+    if (key == SDLK_DOWN) return KeyCode::Down;
+    if (key == SDLK_LEFT) return KeyCode::Left;
+    if (key == SDLK_RIGHT) return KeyCode::Right;
+    if (key == SDLK_1 || key == SDLK_KP_1) return KeyCode::Alpha1;
+    if (key == SDLK_2 || key == SDLK_KP_2) return KeyCode::Alpha2;
+    if (key == SDLK_3 || key == SDLK_KP_3) return KeyCode::Alpha3;
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
     return KeyCode::None;
 }
@@ -282,8 +291,10 @@ BackendEvents SdlWindowBackend::PumpEvents() {
                     }
                     break;
                 }
-                // A held Backspace repeats, as in any text field; other keys count once.
-                if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None && (!e.key.repeat || k == KeyCode::Backspace))
+                // A held Backspace repeats, as in any text field, and a held arrow walks on;
+                // other keys count once.
+                if (KeyCode k = KeyOf(e.key.keysym.sym);
+                    k != KeyCode::None && (!e.key.repeat || k == KeyCode::Backspace || (k >= KeyCode::Up && k <= KeyCode::Right)))
                     Input::FeedKeyDown(k);
                 break;
             case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;

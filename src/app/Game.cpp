@@ -149,6 +149,9 @@ Game::~Game() {
 
 void Game::SetPaused(bool paused) {
     if (paused != inBackground) Log::Info(paused ? "To the background: game time stops" : "Back in the foreground");
+    // A finger held as the app leaves is let go there (a release away never reaches the window),
+    // so no piece is left following a pointer whose button is up.
+    if (paused && !inBackground) Input::ReleaseHeld();
     inBackground = paused;
     World::Get().BroadcastPause(paused);
 }

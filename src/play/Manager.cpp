@@ -642,6 +642,9 @@ void Manager::RePlayButton() {
     Data::isPlayEffect = true;
     TweenEngine::KillAll(true);
     if (Cells::instance) Cells::instance->ResetCells();
+    // The end sequence has emptied the tray; the developer key X opens this screen mid-game with
+    // it full, and the new deal must not land on top of those pieces.
+    ResetBlock();
     Data::isPlayEffect = false;
     Data::isPauseGame = false;
     Data::isGameOver = false;

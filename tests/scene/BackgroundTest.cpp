@@ -43,4 +43,28 @@ TEST(Background, AScriptsBackgroundStopsGameTimeAndTheMusicUntilTheForeground) {
     EXPECT_GT(back["clock"]["countTimeLeft"].get<double>(), seconds - 4);
 }
 
+TEST(Background, APieceHeldAsTheGameLeavesIsLetGoAndNoLongerFollowsThePointer) {
+    // The finger lifts while the window is away (minimised), so the release never reaches it.
+    TempDir dir;
+    std::ofstream(dir.File("s.txt")) << "wait 3\ndown 0 -4.04\nmove 0 -3.5\nmove 0 -3\nmove 0 -2.5\nwait 0.3\ndump "
+                                     << dir.File("held.json") << "\nbackground\nwait 1\nforeground\nwait 1\n"
+                                     << "move 3 -3\nwait 0.5\ndump " << dir.File("back.json") << "\n";
+    Options o;
+    o.mode = 8;
+    o.seed = 5;
+    o.script = dir.File("s.txt");
+    TestGame game(o);
+    ASSERT_TRUE(game.game().Ok());
+    EXPECT_EQ(game.game().Run(), 0);
+    const nlohmann::json held = Read(dir.File("held.json")), back = Read(dir.File("back.json"));
+    ASSERT_TRUE(held.is_object() && back.is_object());
+    bool lifted = false;
+    for (const auto& block : held["blocks"]) lifted = lifted || block["scale"].get<double>() > 0.5;
+    ASSERT_TRUE(lifted) << "the middle piece was up under the finger";
+    for (const auto& block : back["blocks"]) {
+        EXPECT_NEAR(block["scale"].get<double>(), 0.4, 1e-3) << "every piece rests in the tray, none in the air";
+        EXPECT_NEAR(block["position"][1].get<double>(), -4.04, 1e-3) << "nothing follows the hovering pointer";
+    }
+}
+
 }  // namespace

@@ -59,4 +59,25 @@ TEST(DeveloperKeys, AreLiveOnlyInADevelopmentRun) {
     }
 }
 
+TEST(DeveloperKeys, ReplayAfterTheGameOverScreenOfXDealsAFreshTrayOfThree) {
+    // X opens the screen in the middle of a game, with the tray still full.
+    TempDir dir;
+    std::ofstream(dir.File("s.txt")) << "wait 3\nkey X\nuntil popup highScore 10\nwait 3.5\npress HighScoreClose\n"
+                                     << "until ads.interstitialOpen true 10\nwait 0.5\npress AdClose\nwait 1\n"
+                                     << "press GameOverReplay\nwait 3\ndump " << dir.File("state.json") << "\n";
+    Options o;
+    o.mode = 8;
+    o.dev = true;
+    o.script = dir.File("s.txt");
+    TestGame game(o);
+    ASSERT_TRUE(game.game().Ok());
+    EXPECT_EQ(game.game().Run(), 0);
+    std::ifstream in(dir.File("state.json"));
+    const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["popup"], "none");
+    ASSERT_EQ(dump["blocks"].size(), 3u) << "one piece in each slot, none left over from before";
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(dump["blocks"][slot]["idPosInBot"], slot);
+}
+
 }  // namespace

@@ -138,6 +138,17 @@ void BeginFrame(float deltaTime) {
     textQueued.clear();
 }
 
+void ReleaseHeld() {
+    bool held = mouseHeld;
+    Vec2 at = mousePos;
+    for (const PointerEvent& e : mouseQueue) {
+        at = e.position;
+        if (e.kind != Kind::Move) held = e.kind == Kind::Down;
+    }
+    if (held) mouseQueue.push_back({Kind::Up, at});
+    if (activeFinger >= 0) FeedFingerUp(activeFinger, fingerQueue.empty() ? lastFingerPos : fingerQueue.back().position);
+}
+
 void Reset() {
     mouseQueue.clear();
     fingerQueue.clear();

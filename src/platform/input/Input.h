@@ -60,6 +60,9 @@ void FeedKeyDown(KeyCode key);
 void FeedText(const std::string& utf8);
 /// Turns the queued events into this frame's state; `deltaTime` real seconds.
 void BeginFrame(float deltaTime);
+/// Ends a press still held, as a phone cancels its touches when the app leaves the foreground:
+/// the pointer and the finger are released where they last were, read by the next frame.
+void ReleaseHeld();
 /// Drops all state and queued events.
 void Reset();
 /// A key name as scripts write it ("Escape", "T", ...) to its code; None when unknown.

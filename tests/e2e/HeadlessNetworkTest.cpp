@@ -2,18 +2,15 @@
 // for the network while a request is in flight, and runs as fast as it can otherwise.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "support/LogCapture.h"
+#include "support/OurScoreServer.h"
 #include "support/ScoreTestServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestGame.h"
@@ -62,20 +59,9 @@ void OpenTheLeaderBoardAgainst(const std::string& baseUrl, const std::string& ca
 }
 
 TEST(HeadlessNetwork, AScriptWaitsForTheLeaderboardsReplyFromOurScoreServer) {
-    TempDir data;
-    setenv("POLYGEM_SCORES_KEY", ScoreTestServer::KEY, 1);
-    std::string printed;
-    const pid_t pid = TestCertificates::SpawnAndReadUntil(
-        {POLYGEM_SCORES_BINARY, "--data-dir", data.path(), "--host", "127.0.0.1", "--port", "0"}, "listening on", printed);
-    unsetenv("POLYGEM_SCORES_KEY");
-    std::smatch address;
-    const bool listening = std::regex_search(printed, address, std::regex("listening on (https://127\\.0\\.0\\.1:[0-9]+/)"));
-    if (listening) OpenTheLeaderBoardAgainst(address[1].str(), data.path() + "/certs/ca.pem");
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(listening) << printed;
+    OurScoreServer server;
+    ASSERT_TRUE(server.Listening()) << server.Printed();
+    OpenTheLeaderBoardAgainst(server.BaseUrl(), server.CaFile());
 }
 
 TEST(HeadlessNetwork, AScriptWaitsForAReplyThatTakesSeconds) {

@@ -3,11 +3,8 @@
 // pacing, renaming and the name update, the back key and certificate checks.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <regex>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -33,6 +30,7 @@
 #include "screens/LeaderBoard.h"
 #include "store/PlayerPrefs.h"
 #include "support/LogCapture.h"
+#include "support/OurScoreServer.h"
 #include "support/ScoreTestServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestGame.h"
@@ -419,17 +417,11 @@ TEST_F(LeaderBoardTest, RenamingTwiceThenReplaySendsOneUpdateWithTheLatestName) 
 
 TEST_F(LeaderBoardTest, NamesArriveIntactAtOurScoreServerAndItAcceptsTheirSignatures) {
     // The real polygem-scores, on a free loopback port, with its own certificate authority.
-    TempDir data;
-    setenv("POLYGEM_SCORES_KEY", ScoreTestServer::KEY, 1);
-    std::string printed;
-    const pid_t pid = TestCertificates::SpawnAndReadUntil(
-        {POLYGEM_SCORES_BINARY, "--data-dir", data.path(), "--host", "127.0.0.1", "--port", "0"}, "listening on", printed);
-    unsetenv("POLYGEM_SCORES_KEY");
-    std::smatch address;
-    const bool listening = std::regex_search(printed, address, std::regex("listening on (https://127\\.0\\.0\\.1:[0-9]+/)"));
-    if (listening) {
-        setenv("POLYGEM_SERVER_BASE_URL", address[1].str().c_str(), 1);
-        setenv("POLYGEM_SERVER_CA_FILE", (data.path() + "/certs/ca.pem").c_str(), 1);
+    OurScoreServer server;
+    ASSERT_TRUE(server.Listening()) << server.Printed();
+    {
+        setenv("POLYGEM_SERVER_BASE_URL", server.BaseUrl().c_str(), 1);
+        setenv("POLYGEM_SERVER_CA_FILE", server.CaFile().c_str(), 1);
         StartAtGameOver(100);
         for (const std::string name : {"a&b=c+d \xC3\xA9", "Zo\xC3\xAB \xC3\x98rsted \xE6\x97\xA5\xE6\x9C\xAC", "two  blanks %20"}) {
             SCOPED_TRACE(name);
@@ -451,11 +443,6 @@ TEST_F(LeaderBoardTest, NamesArriveIntactAtOurScoreServerAndItAcceptsTheirSignat
             game->Advance(0.5);
         }
     }
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(listening) << printed;
 }
 
 TEST_F(LeaderBoardTest, AReplyThatArrivesInTheNextSceneStillRepairsTheBestAndOpensNothing) {
@@ -686,17 +673,12 @@ TEST_F(LeaderBoardTest, AScreenThatOpensUnderTheLeaderBoardKeepsItsTurn) {
 TEST_F(LeaderBoardTest, OurServerGivesNoModeABestPlayedInAnother) {
     // The real polygem-scores with one data folder for the game: 5000 submitted in classic
     // 10 × 10, then the classic 8 × 8 board opened with a best of 200.
-    TempDir scores, data;
-    setenv("POLYGEM_SCORES_KEY", ScoreTestServer::KEY, 1);
-    std::string printed;
-    const pid_t pid = TestCertificates::SpawnAndReadUntil(
-        {POLYGEM_SCORES_BINARY, "--data-dir", scores.path(), "--host", "127.0.0.1", "--port", "0"}, "listening on", printed);
-    unsetenv("POLYGEM_SCORES_KEY");
-    std::smatch address;
-    const bool listening = std::regex_search(printed, address, std::regex("listening on (https://127\\.0\\.0\\.1:[0-9]+/)"));
-    if (listening) {
-        setenv("POLYGEM_SERVER_BASE_URL", address[1].str().c_str(), 1);
-        setenv("POLYGEM_SERVER_CA_FILE", (scores.path() + "/certs/ca.pem").c_str(), 1);
+    TempDir data;
+    OurScoreServer server;
+    ASSERT_TRUE(server.Listening()) << server.Printed();
+    {
+        setenv("POLYGEM_SERVER_BASE_URL", server.BaseUrl().c_str(), 1);
+        setenv("POLYGEM_SERVER_CA_FILE", server.CaFile().c_str(), 1);
         StartAtGameOver(5000, false, 10, data.path());
         OpenLeaderBoard();
         ASSERT_TRUE(Board()["panel"]);
@@ -712,11 +694,6 @@ TEST_F(LeaderBoardTest, OurServerGivesNoModeABestPlayedInAnother) {
         game->Advance(2.1);
         EXPECT_EQ(GamePlayUI::instance->txtBest->text, "200");
     }
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(listening) << printed;
 }
 
 }  // namespace

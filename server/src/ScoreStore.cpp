@@ -307,15 +307,27 @@ void ScoreStore::InGroup(const Work& work, const Finish& finish) {
     std::unique_lock lock(groupMutex);
     if (closing) throw StoreError("the store is closing", false);
     waiting.push_back(&mine);
-    workArrived.notify_one();
+    // A busy writer looks at the waiting calls before it sleeps again: only an idle one needs waking.
+    if (writerIdle) workArrived.notify_one();
     mine.answered.wait(lock, [&] { return mine.done; });
+    // The writer wakes only the first call of its group, and each call woken wakes two more (a
+    // tree, so the last wakes after a few steps). `done` is set only by the one who wakes a call,
+    // under the lock, so no call leaves before the one that wakes it is done with it.
+    for (Pending* next : mine.wakes) {
+        if (!next) continue;
+        next->done = true;
+        next->answered.notify_one();
+    }
+    lock.unlock();
     if (mine.failure) std::rethrow_exception(mine.failure);
 }
 
 void ScoreStore::WriteGroups() {
     std::unique_lock lock(groupMutex);
     for (;;) {
+        writerIdle = true;
         workArrived.wait(lock, [this] { return closing || !waiting.empty(); });
+        writerIdle = false;
         if (waiting.empty()) return;  // closing, and nothing left to do
         // Everyone waiting now goes into this group.
         std::vector<Pending*> group;
@@ -323,10 +335,14 @@ void ScoreStore::WriteGroups() {
         lock.unlock();
         RunGroup(group);
         lock.lock();
-        for (Pending* pending : group) {
-            pending->done = true;
-            pending->answered.notify_one();
+        for (size_t i = 0; i < group.size(); ++i) {
+            for (size_t k = 0; k < 2; ++k) {
+                const size_t child = 2 * i + 1 + k;
+                group[i]->wakes[k] = child < group.size() ? group[child] : nullptr;
+            }
         }
+        group.front()->done = true;
+        group.front()->answered.notify_one();
     }
 }
 
@@ -388,7 +404,7 @@ void ScoreStore::RunGroup(const std::vector<Pending*>& group) {
 void ScoreStore::Touched(int mode, const std::string& deviceId, int64_t score) {
     if (!grouped) return;
     for (auto it = keptTop.begin(); it != keptTop.end();) {
-        const std::vector<RankedPlayer>& top = it->second;
+        const std::vector<RankedPlayer>& top = *it->second;
         bool reaches = it->first.first == mode &&
                        (static_cast<int>(top.size()) < it->first.second || top.empty() || score > top.back().score ||
                         (score == top.back().score && deviceId < top.back().deviceId));
@@ -401,7 +417,7 @@ void ScoreStore::TouchedEverywhere(const std::string& deviceId) {
     if (!grouped) return;
     for (auto it = keptTop.begin(); it != keptTop.end();) {
         bool holds = false;
-        for (const RankedPlayer& player : it->second) holds = holds || player.deviceId == deviceId;
+        for (const RankedPlayer& player : *it->second) holds = holds || player.deviceId == deviceId;
         it = holds ? keptTop.erase(it) : std::next(it);
     }
 }
@@ -429,17 +445,18 @@ int64_t ScoreStore::RankOf(SqlConnection& db, int mode, int64_t score) {
     return 1 + Number(db.Query(RANK, {int64_t{mode}, bucket, score, (bucket + 1) * RANK_BUCKET}).at(0).at(0));
 }
 
-const std::vector<RankedPlayer>& ScoreStore::TopList(SqlConnection& db, TopLists& lists, int mode, int topCount) {
-    const auto [found, made] = lists.try_emplace({mode, topCount});
-    std::vector<RankedPlayer>& top = found->second;
-    if (!made) return top;
+const std::shared_ptr<const std::vector<RankedPlayer>>& ScoreStore::TopList(SqlConnection& db, TopLists& lists, int mode,
+                                                                            int topCount) {
+    if (const auto found = lists.find({mode, topCount}); found != lists.end()) return found->second;
+    // Kept only once read in full, so a failed read leaves no partial list behind.
+    auto top = std::make_shared<std::vector<RankedPlayer>>();
     for (const SqlRow& row : db.Query(TOP, {int64_t{mode}, int64_t{topCount}})) {
-        RankedPlayer player{row[0], row[1], Number(row[2]), static_cast<int64_t>(top.size() + 1)};
+        RankedPlayer player{row[0], row[1], Number(row[2]), static_cast<int64_t>(top->size() + 1)};
         // The list is the top of the board, so everyone above an entry is in it.
-        if (!top.empty() && player.score == top.back().score) player.rank = top.back().rank;
-        top.push_back(std::move(player));
+        if (!top->empty() && player.score == top->back().score) player.rank = top->back().rank;
+        top->push_back(std::move(player));
     }
-    return top;
+    return lists.emplace(std::make_pair(mode, topCount), std::move(top)).first->second;
 }
 
 Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const std::string& name, int topCount, int mode) {
@@ -470,7 +487,7 @@ Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const 
         },
         [&](SqlConnection& db, TopLists& lists) {
             if (!hasReaders) standing.rank = RankOf(db, mode, standing.score);
-            standing.top = TopList(db, lists, mode, topCount);
+            standing.top = TopEntries(TopList(db, lists, mode, topCount));
         });
     if (hasReaders) standing.rank = ReadRank(mode, standing.score);
     return standing;

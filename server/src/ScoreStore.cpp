@@ -44,6 +44,7 @@ enum Statement {
     SCORE_MOVE,
     BUCKET_MOVE,
     RANK,
+    RANK_FROM_BELOW,
     TOP,
     COUNT_PLAYERS,
     COUNT_RANKED,
@@ -86,6 +87,10 @@ const StatementText STATEMENTS[] = {
     {RANK,
      "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE mode = $1 AND bucket > $2)"
      " + (SELECT COALESCE(SUM(n), 0) FROM rank_scores WHERE mode = $1 AND score > $3 AND score < $4)"},
+    // The same from the block's own count down: fewer score rows when the score is low in its block.
+    {RANK_FROM_BELOW,
+     "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE mode = $1 AND bucket >= $2)"
+     " - (SELECT COALESCE(SUM(n), 0) FROM rank_scores WHERE mode = $1 AND score >= $4 AND score <= $3)"},
     {TOP, "SELECT device_id, player_name, score FROM players WHERE mode = $1 ORDER BY score DESC, device_id LIMIT $2"},
     {COUNT_PLAYERS, "SELECT COUNT(*) FROM players"},
     {COUNT_RANKED, "SELECT COALESCE(SUM(n), 0) FROM rank_buckets"},
@@ -441,8 +446,16 @@ void ScoreStore::MoveInHistograms(SqlConnection& db, int mode, std::optional<int
 }
 
 int64_t ScoreStore::RankOf(SqlConnection& db, int mode, int64_t score) {
+    // Players above = blocks above + scores above in the block; the latter is read from whichever
+    // end of the block is nearer (the block's count less the scores up to this one), so at most half
+    // a block of score rows is summed.
     const int64_t bucket = score / RANK_BUCKET;
-    return 1 + Number(db.Query(RANK, {int64_t{mode}, bucket, score, (bucket + 1) * RANK_BUCKET}).at(0).at(0));
+    const int64_t start = bucket * RANK_BUCKET;
+    const int64_t end = start + RANK_BUCKET;
+    if (score >= 0 && score - start < end - 1 - score) {
+        return 1 + Number(db.Query(RANK_FROM_BELOW, {int64_t{mode}, bucket, score, start}).at(0).at(0));
+    }
+    return 1 + Number(db.Query(RANK, {int64_t{mode}, bucket, score, end}).at(0).at(0));
 }
 
 const std::shared_ptr<const std::vector<RankedPlayer>>& ScoreStore::TopList(SqlConnection& db, TopLists& lists, int mode,

@@ -51,25 +51,51 @@ void AppendJsonString(std::string& out, const std::string& text) {
 
 }  // namespace
 
-std::string StandingJson(const Standing& standing, const std::string& ownId, int mode,
-                         const std::function<std::string(const std::string&)>& idOf) {
-    // Keys in nlohmann::json's (sorted) order, as the replies have always been written.
-    std::string out = "{\"around_player\":[],\"avt\":0,\"current_position\":" + std::to_string(standing.rank) + ",\"idplayer\":";
-    AppendJsonString(out, ownId);
-    if (mode != 0) out += ",\"mode\":" + std::to_string(mode);
-    out += ",\"pre_player\":[";
-    for (size_t i = 0; i < standing.top.size(); ++i) {
-        const RankedPlayer& player = standing.top[i];
+std::string TopRowsJson(const TopEntries& top, const std::function<std::string(const std::string&)>& idOf) {
+    std::string out;
+    out.reserve(top.size() * 128);
+    for (size_t i = 0; i < top.size(); ++i) {
+        const RankedPlayer& player = top[i];
         const std::string rank = std::to_string(player.rank);
         if (i > 0) out.push_back(',');
-        out += "{\"avt\":0,\"current_position\":" + rank + ",\"idplayer\":";
+        out += "{\"avt\":0,\"current_position\":";
+        out += rank;
+        out += ",\"idplayer\":";
         AppendJsonString(out, idOf(player.deviceId));
         out += ",\"player_name\":";
         AppendJsonString(out, player.name);
-        out += ",\"rank\":" + rank + ",\"score\":" + std::to_string(player.score) + "}";
+        out += ",\"rank\":";
+        out += rank;
+        out += ",\"score\":";
+        out += std::to_string(player.score);
+        out.push_back('}');
     }
-    out += "],\"score\":" + std::to_string(standing.score) + "}";
     return out;
+}
+
+std::string StandingJson(const Standing& standing, const std::string& ownId, int mode, const std::string& topRows) {
+    // Keys in nlohmann::json's (sorted) order, as the replies have always been written.
+    std::string out;
+    out.reserve(topRows.size() + ownId.size() + 128);
+    out += "{\"around_player\":[],\"avt\":0,\"current_position\":";
+    out += std::to_string(standing.rank);
+    out += ",\"idplayer\":";
+    AppendJsonString(out, ownId);
+    if (mode != 0) {
+        out += ",\"mode\":";
+        out += std::to_string(mode);
+    }
+    out += ",\"pre_player\":[";
+    out += topRows;
+    out += "],\"score\":";
+    out += std::to_string(standing.score);
+    out.push_back('}');
+    return out;
+}
+
+std::string StandingJson(const Standing& standing, const std::string& ownId, int mode,
+                         const std::function<std::string(const std::string&)>& idOf) {
+    return StandingJson(standing, ownId, mode, TopRowsJson(standing.top, idOf));
 }
 
 namespace {
@@ -164,6 +190,25 @@ std::string ScoreServer::Token(const std::string& deviceId) const {
     if (tokens.size() >= TOKEN_CACHE) tokens.clear();
     tokens.emplace(deviceId, token);
     return token;
+}
+
+std::shared_ptr<const std::string> ScoreServer::TopRows(const TopEntries& top, int mode, const std::string& ownId) {
+    // The requester's own entry shows its device id, not its token: that list is written for it alone.
+    for (const RankedPlayer& player : top) {
+        if (player.deviceId == ownId) {
+            const auto idOf = [&](const std::string& deviceId) { return deviceId == ownId ? deviceId : Token(deviceId); };
+            return std::make_shared<const std::string>(TopRowsJson(top, idOf));
+        }
+    }
+    {
+        std::lock_guard lock(writtenMutex);
+        const auto found = writtenTop.find(mode);
+        if (found != writtenTop.end() && found->second.rows == top.Shared()) return found->second.json;
+    }
+    auto json = std::make_shared<const std::string>(TopRowsJson(top, [this](const std::string& deviceId) { return Token(deviceId); }));
+    std::lock_guard lock(writtenMutex);
+    writtenTop[mode] = WrittenTop{top.Shared(), json};
+    return json;
 }
 
 bool ScoreServer::FromAllowedOrigin(const HttpRequest& request) const {
@@ -316,8 +361,8 @@ void ScoreServer::Handle(const HttpRequest& request, HttpResponse& response) {
         if (kind == ScoreRequest::Kind::AddScore) {
             const Standing standing =
                 store.AddScore(parsed->deviceId, parsed->score, parsed->playerName, settings.topCount, parsed->mode);
-            const auto idOf = [&](const std::string& deviceId) { return deviceId == parsed->deviceId ? deviceId : Token(deviceId); };
-            response.set_content(StandingJson(standing, parsed->deviceId, parsed->mode, idOf), "application/json; charset=utf-8");
+            response.set_content(StandingJson(standing, parsed->deviceId, parsed->mode, *TopRows(standing.top, parsed->mode, parsed->deviceId)),
+                                 "application/json; charset=utf-8");
         } else if (store.UpdateName(parsed->deviceId, parsed->playerName)) {
             response.set_content("{\"ok\":true}", "application/json; charset=utf-8");
         } else {

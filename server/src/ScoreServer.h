@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "HttpServer.h"
 #include "ScoreRequest.h"
@@ -15,11 +16,17 @@
 
 class ScoreStore;
 struct Standing;
+class TopEntries;
+struct RankedPlayer;
 
 /// The reply record of a score submission: the device's standing, its own id `ownId`, the mode
 /// when the request named one (not 0), and the top list with each entry named by `idOf`.
 std::string StandingJson(const Standing& standing, const std::string& ownId, int mode,
                          const std::function<std::string(const std::string&)>& idOf);
+/// The same around the top list already written (TopRowsJson).
+std::string StandingJson(const Standing& standing, const std::string& ownId, int mode, const std::string& topRows);
+/// The entries of a top list as the reply's array holds them (without the brackets).
+std::string TopRowsJson(const TopEntries& top, const std::function<std::string(const std::string&)>& idOf);
 
 /// At most `perMinute` events a minute per key, `burst` of them at once (a token bucket per key).
 /// A rate of 0 lets everything through.
@@ -101,6 +108,16 @@ private:
     static constexpr size_t TOKEN_CACHE = 4096;
     mutable std::mutex tokenMutex;
     mutable std::unordered_map<std::string, std::string> tokens;
+
+    /// The top list of each board as a reply writes it for someone not in it, kept while the
+    /// store hands out the same list (a change of the list is a new list, so this is never stale).
+    struct WrittenTop {
+        std::shared_ptr<const std::vector<RankedPlayer>> rows;
+        std::shared_ptr<const std::string> json;
+    };
+    std::mutex writtenMutex;
+    std::map<int, WrittenTop> writtenTop;
+    std::shared_ptr<const std::string> TopRows(const TopEntries& top, int mode, const std::string& ownId);
 
     std::unique_ptr<HttpServer> http;
 };

@@ -44,6 +44,7 @@ enum Statement {
     SCORE_MOVE,
     BUCKET_MOVE,
     RANK,
+    RANK_FROM_BELOW,
     TOP,
     COUNT_PLAYERS,
     COUNT_RANKED,
@@ -86,6 +87,10 @@ const StatementText STATEMENTS[] = {
     {RANK,
      "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE mode = $1 AND bucket > $2)"
      " + (SELECT COALESCE(SUM(n), 0) FROM rank_scores WHERE mode = $1 AND score > $3 AND score < $4)"},
+    // The same from the block's own count down: fewer score rows when the score is low in its block.
+    {RANK_FROM_BELOW,
+     "SELECT (SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE mode = $1 AND bucket >= $2)"
+     " - (SELECT COALESCE(SUM(n), 0) FROM rank_scores WHERE mode = $1 AND score >= $4 AND score <= $3)"},
     {TOP, "SELECT device_id, player_name, score FROM players WHERE mode = $1 ORDER BY score DESC, device_id LIMIT $2"},
     {COUNT_PLAYERS, "SELECT COUNT(*) FROM players"},
     {COUNT_RANKED, "SELECT COALESCE(SUM(n), 0) FROM rank_buckets"},
@@ -307,15 +312,27 @@ void ScoreStore::InGroup(const Work& work, const Finish& finish) {
     std::unique_lock lock(groupMutex);
     if (closing) throw StoreError("the store is closing", false);
     waiting.push_back(&mine);
-    workArrived.notify_one();
+    // A busy writer looks at the waiting calls before it sleeps again: only an idle one needs waking.
+    if (writerIdle) workArrived.notify_one();
     mine.answered.wait(lock, [&] { return mine.done; });
+    // The writer wakes only the first call of its group, and each call woken wakes two more (a
+    // tree, so the last wakes after a few steps). `done` is set only by the one who wakes a call,
+    // under the lock, so no call leaves before the one that wakes it is done with it.
+    for (Pending* next : mine.wakes) {
+        if (!next) continue;
+        next->done = true;
+        next->answered.notify_one();
+    }
+    lock.unlock();
     if (mine.failure) std::rethrow_exception(mine.failure);
 }
 
 void ScoreStore::WriteGroups() {
     std::unique_lock lock(groupMutex);
     for (;;) {
+        writerIdle = true;
         workArrived.wait(lock, [this] { return closing || !waiting.empty(); });
+        writerIdle = false;
         if (waiting.empty()) return;  // closing, and nothing left to do
         // Everyone waiting now goes into this group.
         std::vector<Pending*> group;
@@ -323,10 +340,14 @@ void ScoreStore::WriteGroups() {
         lock.unlock();
         RunGroup(group);
         lock.lock();
-        for (Pending* pending : group) {
-            pending->done = true;
-            pending->answered.notify_one();
+        for (size_t i = 0; i < group.size(); ++i) {
+            for (size_t k = 0; k < 2; ++k) {
+                const size_t child = 2 * i + 1 + k;
+                group[i]->wakes[k] = child < group.size() ? group[child] : nullptr;
+            }
         }
+        group.front()->done = true;
+        group.front()->answered.notify_one();
     }
 }
 
@@ -388,7 +409,7 @@ void ScoreStore::RunGroup(const std::vector<Pending*>& group) {
 void ScoreStore::Touched(int mode, const std::string& deviceId, int64_t score) {
     if (!grouped) return;
     for (auto it = keptTop.begin(); it != keptTop.end();) {
-        const std::vector<RankedPlayer>& top = it->second;
+        const std::vector<RankedPlayer>& top = *it->second;
         bool reaches = it->first.first == mode &&
                        (static_cast<int>(top.size()) < it->first.second || top.empty() || score > top.back().score ||
                         (score == top.back().score && deviceId < top.back().deviceId));
@@ -401,7 +422,7 @@ void ScoreStore::TouchedEverywhere(const std::string& deviceId) {
     if (!grouped) return;
     for (auto it = keptTop.begin(); it != keptTop.end();) {
         bool holds = false;
-        for (const RankedPlayer& player : it->second) holds = holds || player.deviceId == deviceId;
+        for (const RankedPlayer& player : *it->second) holds = holds || player.deviceId == deviceId;
         it = holds ? keptTop.erase(it) : std::next(it);
     }
 }
@@ -425,21 +446,30 @@ void ScoreStore::MoveInHistograms(SqlConnection& db, int mode, std::optional<int
 }
 
 int64_t ScoreStore::RankOf(SqlConnection& db, int mode, int64_t score) {
+    // Players above = blocks above + scores above in the block; the latter is read from whichever
+    // end of the block is nearer (the block's count less the scores up to this one), so at most half
+    // a block of score rows is summed.
     const int64_t bucket = score / RANK_BUCKET;
-    return 1 + Number(db.Query(RANK, {int64_t{mode}, bucket, score, (bucket + 1) * RANK_BUCKET}).at(0).at(0));
+    const int64_t start = bucket * RANK_BUCKET;
+    const int64_t end = start + RANK_BUCKET;
+    if (score >= 0 && score - start < end - 1 - score) {
+        return 1 + Number(db.Query(RANK_FROM_BELOW, {int64_t{mode}, bucket, score, start}).at(0).at(0));
+    }
+    return 1 + Number(db.Query(RANK, {int64_t{mode}, bucket, score, end}).at(0).at(0));
 }
 
-const std::vector<RankedPlayer>& ScoreStore::TopList(SqlConnection& db, TopLists& lists, int mode, int topCount) {
-    const auto [found, made] = lists.try_emplace({mode, topCount});
-    std::vector<RankedPlayer>& top = found->second;
-    if (!made) return top;
+const std::shared_ptr<const std::vector<RankedPlayer>>& ScoreStore::TopList(SqlConnection& db, TopLists& lists, int mode,
+                                                                            int topCount) {
+    if (const auto found = lists.find({mode, topCount}); found != lists.end()) return found->second;
+    // Kept only once read in full, so a failed read leaves no partial list behind.
+    auto top = std::make_shared<std::vector<RankedPlayer>>();
     for (const SqlRow& row : db.Query(TOP, {int64_t{mode}, int64_t{topCount}})) {
-        RankedPlayer player{row[0], row[1], Number(row[2]), static_cast<int64_t>(top.size() + 1)};
+        RankedPlayer player{row[0], row[1], Number(row[2]), static_cast<int64_t>(top->size() + 1)};
         // The list is the top of the board, so everyone above an entry is in it.
-        if (!top.empty() && player.score == top.back().score) player.rank = top.back().rank;
-        top.push_back(std::move(player));
+        if (!top->empty() && player.score == top->back().score) player.rank = top->back().rank;
+        top->push_back(std::move(player));
     }
-    return top;
+    return lists.emplace(std::make_pair(mode, topCount), std::move(top)).first->second;
 }
 
 Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const std::string& name, int topCount, int mode) {
@@ -470,7 +500,7 @@ Standing ScoreStore::AddScore(const std::string& deviceId, int64_t score, const 
         },
         [&](SqlConnection& db, TopLists& lists) {
             if (!hasReaders) standing.rank = RankOf(db, mode, standing.score);
-            standing.top = TopList(db, lists, mode, topCount);
+            standing.top = TopEntries(TopList(db, lists, mode, topCount));
         });
     if (hasReaders) standing.rank = ReadRank(mode, standing.score);
     return standing;

@@ -24,13 +24,37 @@ struct RankedPlayer {
     int64_t rank = 0;
 };
 
+/// A board's best entries, best first (ties in device id order), shared read-only by every answer
+/// that reads the list unchanged: handing it out copies no entry. A list once made never changes
+/// (a change makes a new one), so two answers holding the same list hold the same entries.
+class TopEntries {
+public:
+    using Rows = std::vector<RankedPlayer>;
+    TopEntries() = default;
+    explicit TopEntries(std::shared_ptr<const Rows> rows) : rows(rows ? std::move(rows) : Empty()) {}
+    size_t size() const { return rows->size(); }
+    bool empty() const { return rows->empty(); }
+    const RankedPlayer& operator[](size_t i) const { return (*rows)[i]; }
+    Rows::const_iterator begin() const { return rows->begin(); }
+    Rows::const_iterator end() const { return rows->end(); }
+    /// The list itself: the same pointer means the same entries.
+    const std::shared_ptr<const Rows>& Shared() const { return rows; }
+
+private:
+    static const std::shared_ptr<const Rows>& Empty() {
+        static const std::shared_ptr<const Rows> none = std::make_shared<const Rows>();
+        return none;
+    }
+    std::shared_ptr<const Rows> rows = Empty();
+};
+
 /// What an accepted score submission answers.
 struct Standing {
     /// The best score now stored for the device.
     int64_t score = 0;
     int64_t rank = 0;
-    /// The best entries, best first (ties in device id order).
-    std::vector<RankedPlayer> top;
+    /// The best entries of the board.
+    TopEntries top;
 };
 
 /// The leaderboards: one entry (best score, name) per device id and board, in SQLite or PostgreSQL
@@ -72,7 +96,7 @@ public:
     void RebuildRanks();
 
     /// Top lists already read in this transaction, by board and length (valid once its writes are done).
-    using TopLists = std::map<std::pair<int, int>, std::vector<RankedPlayer>>;
+    using TopLists = std::map<std::pair<int, int>, std::shared_ptr<const std::vector<RankedPlayer>>>;
 
 private:
     class Lease;
@@ -84,6 +108,8 @@ private:
         const Finish* finish = nullptr;
         std::exception_ptr failure;
         bool done = false;
+        /// The calls of the group this one wakes once it is awake.
+        Pending* wakes[2] = {nullptr, nullptr};
         std::condition_variable answered;
     };
     /// Runs `work` in one transaction on a borrowed connection, then `finish` (reads only) once
@@ -95,7 +121,7 @@ private:
     void RunGroup(const std::vector<Pending*>& group);
     /// Brings a database of one board per device to the form with boards, keeping every entry.
     void MigrateToBoards();
-    static const std::vector<RankedPlayer>& TopList(SqlConnection& db, TopLists& lists, int mode, int topCount);
+    static const std::shared_ptr<const std::vector<RankedPlayer>>& TopList(SqlConnection& db, TopLists& lists, int mode, int topCount);
     static int64_t RankOf(SqlConnection& db, int mode, int64_t score);
     /// Moves one player in both histograms of a board from score `from` (none: a new player) to `to`.
     static void MoveInHistograms(SqlConnection& db, int mode, std::optional<int64_t> from, int64_t to);
@@ -111,6 +137,8 @@ private:
     std::condition_variable workArrived;
     std::vector<Pending*> waiting;
     bool closing = false;
+    /// The writer sleeps, waiting for calls.
+    bool writerIdle = false;
     std::thread writer;
     void WriteGroups();
     void StopWriter();

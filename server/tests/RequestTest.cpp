@@ -125,7 +125,9 @@ TEST(ReplyTest, TheStandingIsWrittenByteForByteAsNlohmannJsonWritesIt) {
     const std::string names[] = {"Bea", "A\"B\\C", "tab\there\n", std::string("\x01\x1f\x7f", 3), "Zoë 汉字 😀", "bad \xC3(",
                                  "\xED\xA0\x80 surrogate"};
     int64_t rank = 1;
-    for (const std::string& name : names) standing.top.push_back({"id-" + std::to_string(rank), name, 1000 - rank, rank++});
+    auto rows = std::make_shared<std::vector<RankedPlayer>>();
+    for (const std::string& name : names) rows->push_back({"id-" + std::to_string(rank), name, 1000 - rank, rank++});
+    standing.top = TopEntries(rows);
     const auto idOf = [](const std::string& id) { return id == "id-2" ? id : "p" + id; };
     for (const int mode : {0, 9}) {
         nlohmann::json top = nlohmann::json::array();

@@ -157,6 +157,65 @@ TEST_P(ServerTest, EachModeHasABoardOfItsOwn) {
     EXPECT_EQ(store->Find(bob, 9)->name, "N");
 }
 
+TEST_P(ServerTest, EveryReplyShowsTheTopListAsItStandsAfterTheLastChange) {
+    // A watcher below the top five asks after each change: the list it gets must show that change,
+    // however the change came (a higher score, a new player, a rename, a write from outside).
+    const std::string watcher = Dev("watcher");
+    const auto topOf = [&](const Reply& reply) {
+        std::vector<std::string> rows;
+        const nlohmann::json record = nlohmann::json::parse(reply.body);
+        for (const nlohmann::json& row : record["pre_player"]) {
+            rows.push_back(row["player_name"].get<std::string>() + " " + std::to_string(row["score"].get<int>()) + " " +
+                           row["idplayer"].get<std::string>());
+        }
+        return rows;
+    };
+    const auto row = [&](const std::string& name, int score, const std::string& label) {
+        return name + " " + std::to_string(score) + " " + server->Token(Dev(label));
+    };
+    for (const char* label : {"a", "b", "c", "d", "e"}) ASSERT_EQ(AddScore(Dev(label), "500", label).status, 200);
+    ASSERT_EQ(AddScore(Dev("a"), "900", "a").status, 200);
+    ASSERT_EQ(AddScore(Dev("b"), "800", "b").status, 200);
+    ASSERT_EQ(AddScore(Dev("c"), "700", "c").status, 200);
+    ASSERT_EQ(AddScore(Dev("d"), "600", "d").status, 200);
+    const std::vector<std::string> start = {row("a", 900, "a"), row("b", 800, "b"), row("c", 700, "c"), row("d", 600, "d"),
+                                            row("e", 500, "e")};
+    EXPECT_EQ(topOf(AddScore(watcher, "1", "W")), start);
+    EXPECT_EQ(topOf(AddScore(watcher, "1", "W")), start);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> top;
+    };
+    const Step steps[] = {
+        {"a rename", [&] { ASSERT_EQ(UpdateName(Dev("c"), "Cid").status, 200); },
+         {row("a", 900, "a"), row("b", 800, "b"), row("Cid", 700, "c"), row("d", 600, "d"), row("e", 500, "e")}},
+        {"a new player at the top", [&] { ASSERT_EQ(AddScore(Dev("f"), "1000", "f").status, 200); },
+         {row("f", 1000, "f"), row("a", 900, "a"), row("b", 800, "b"), row("Cid", 700, "c"), row("d", 600, "d")}},
+        {"a listed player's higher score", [&] { ASSERT_EQ(AddScore(Dev("d"), "950", "d").status, 200); },
+         {row("f", 1000, "f"), row("d", 950, "d"), row("a", 900, "a"), row("b", 800, "b"), row("Cid", 700, "c")}},
+        {"a new name with a lower score", [&] { ASSERT_EQ(AddScore(Dev("b"), "10", "Bea").status, 200); },
+         {row("f", 1000, "f"), row("d", 950, "d"), row("a", 900, "a"), row("Bea", 800, "b"), row("Cid", 700, "c")}},
+        {"a listed player's own reply", [&] {
+             const Reply own = AddScore(Dev("a"), "1", "a");
+             ASSERT_EQ(nlohmann::json::parse(own.body)["pre_player"][2]["idplayer"], Dev("a"));
+         },
+         {row("f", 1000, "f"), row("d", 950, "d"), row("a", 900, "a"), row("Bea", 800, "b"), row("Cid", 700, "c")}},
+        {"another board", [&] { ASSERT_EQ(AddScore(Dev("g"), "5000", "g", "9").status, 200); },
+         {row("f", 1000, "f"), row("d", 950, "d"), row("a", 900, "a"), row("Bea", 800, "b"), row("Cid", 700, "c")}},
+        {"a write from outside the server",
+         [&] { place.Execute("UPDATE players SET player_name = 'Fay' WHERE device_id = '" + Dev("f") + "'"); },
+         {row("Fay", 1000, "f"), row("d", 950, "d"), row("a", 900, "a"), row("Bea", 800, "b"), row("Cid", 700, "c")}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(topOf(AddScore(watcher, "1", "W")), step.top);
+    }
+    EXPECT_EQ(topOf(AddScore(Dev("g"), "1", "g", "9")), std::vector<std::string>{"g 5000 " + Dev("g")});
+}
+
 TEST_P(ServerTest, NamesArriveIntactAndAreSignedUnencoded) {
     const std::string names[] = {"a&b=c", "1+1 two", "Zoë Ørsted", "汉字 ñ&=+", "%41 ?#/"};
     for (const std::string& name : names) {

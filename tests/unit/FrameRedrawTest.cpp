@@ -125,4 +125,71 @@ TEST(FrameRedrawTest, AnUnchangedFrameIsNotShownAndAChangedOneRedrawsOnlyItsPart
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+/// A board with one jewel turned by `turn` radians, one faded to `alpha`, one moved `dx` pixels.
+void DrawDrift(Graphics& g, const Pictures& p, float turn, float alpha, float dx) {
+    g.SetClip(std::nullopt);
+    g.Clear({0.05f, 0.03f, 0.12f, 1});
+    for (int k = 0; k < 16; ++k) Rectangle(g, *p.cell, 25 + 50.0f * (k % 4), 150 + 50.0f * (k / 4), 48, 48, Color::White());
+    Vec2 turned[4];
+    for (int c = 0; c < 4; ++c) {
+        const float t = 0.3f + turn + c * Mathf::PI / 2;
+        turned[c] = {300 + 30 * std::cos(t), 300 + 30 * std::sin(t)};
+    }
+    g.DrawQuad(*p.jewel, turned, {0, 0, 1, 1}, Color::White());
+    Rectangle(g, *p.jewel, 27, 152, 44, 44, {1, 1, 1, alpha});
+    Rectangle(g, *p.jewel, 77 + dx, 152, 44, 44, Color::White());
+}
+
+TEST(FrameRedrawTest, OrnamentsThatOnlyDriftAreShownEveryThirdFrameAndAJumpAtOnce) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, W, H, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        const Pictures p;
+        SdlGraphics g(renderer, AssetsDir() + "/Fonts");
+        struct Case {
+            const char* what;
+            float turn, fade, move;  ///< Per frame: radians, alpha, pixels.
+            long shownOf9;           ///< Frames presented of the next nine.
+        } cases[] = {
+            {"nothing changes", 0, 0, 0, 0},
+            {"a jewel turns by a hair", 0.002f, 0, 0, 3},
+            {"a jewel fades by a shade", 0, 1.0f / 255, 0, 3},
+            {"both drift", 0.002f, 1.0f / 255, 0, 3},
+            {"an upright jewel drifts within its pixels", 0, 0, 0.1f, 0},
+            {"a jewel jumps two pixels", 0, 0, 2, 9},
+            {"a jewel fades fast", 0, 0.05f, 0, 9},
+        };
+        for (const Case& c : cases) {
+            g.Invalidate();
+            DrawDrift(g, p, 0, 0.9f, 0);
+            g.Present();
+            g.EndFrame();
+            const long before = g.Presented();
+            for (int f = 1; f <= 9; ++f) {
+                DrawDrift(g, p, c.turn * f, 0.9f - c.fade * f, c.move * f);
+                g.Present();
+                g.EndFrame();
+            }
+            EXPECT_EQ(g.Presented() - before, c.shownOf9) << c.what;
+            // Shown after nine frames: the ninth frame itself, as a whole frame draws it.
+            const std::vector<std::uint8_t> onScreen = Rgba(SDL_GetWindowSurface(window));
+            g.Invalidate();
+            DrawDrift(g, p, c.turn * 9, 0.9f - c.fade * 9, c.move * 9);
+            g.Present();
+            g.EndFrame();
+            const std::vector<std::uint8_t> whole = Rgba(SDL_GetWindowSurface(window));
+            int worst = 0;
+            for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, std::abs(whole[i] - onScreen[i]));
+            EXPECT_LE(worst, 2) << c.what;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

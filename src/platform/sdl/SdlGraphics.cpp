@@ -221,33 +221,62 @@ void SdlGraphics::Prepare(const Bitmap& bitmap) {
     TextureFor(bitmap, {floor, floor});
 }
 
-bool SdlGraphics::CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col) {
+std::optional<SdlGraphics::CopyPlace> SdlGraphics::PlaceCopy(const Vec2 corners[4], Rect uv, int tw, int th) {
     // Only a rectangle with edges exactly along the axes (mirrored or not) is a plain copy; a
     // rotated or skewed quad, even by a hair, needs geometry to look as it did.
     if (corners[0].y != corners[1].y || corners[2].y != corners[3].y || corners[0].x != corners[3].x || corners[1].x != corners[2].x)
-        return false;
-    int tw = 0, th = 0;
-    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
-    int flip = SDL_FLIP_NONE;
-    if ((corners[1].x < corners[0].x) != (uv.width < 0)) flip |= SDL_FLIP_HORIZONTAL;
-    if ((corners[3].y < corners[0].y) != (uv.height < 0)) flip |= SDL_FLIP_VERTICAL;
+        return std::nullopt;
+    CopyPlace place;
+    if ((corners[1].x < corners[0].x) != (uv.width < 0)) place.flip |= SDL_FLIP_HORIZONTAL;
+    if ((corners[3].y < corners[0].y) != (uv.height < 0)) place.flip |= SDL_FLIP_VERTICAL;
     // Texels on whole numbers; the destination as given, so the renderer places edges as it
     // places a triangle's.
     const float u0 = std::min(uv.x, uv.x + uv.width) * tw, u1 = std::max(uv.x, uv.x + uv.width) * tw;
     const float v0 = std::min(uv.y, uv.y + uv.height) * th, v1 = std::max(uv.y, uv.y + uv.height) * th;
-    const SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
-                       static_cast<int>(std::lround(u1) - std::lround(u0)), static_cast<int>(std::lround(v1) - std::lround(v0))};
+    place.src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                 static_cast<int>(std::lround(u1) - std::lround(u0)), static_cast<int>(std::lround(v1) - std::lround(v0))};
     const float x0 = std::min(corners[0].x, corners[1].x), x1 = std::max(corners[0].x, corners[1].x);
     const float y0 = std::min(corners[0].y, corners[3].y), y1 = std::max(corners[0].y, corners[3].y);
-    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    place.dst = {x0, y0, x1 - x0, y1 - y0};
+    return place;
+}
+
+bool SdlGraphics::CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    const std::optional<CopyPlace> place = PlaceCopy(corners, uv, tw, th);
+    if (!place) return false;
+    const SDL_Rect& src = place->src;
+    const SDL_FRect& dst = place->dst;
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;  // covers no pixel
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
-    if (flip == SDL_FLIP_NONE)
+    if (place->flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(sdlRenderer, tex, &src, &dst);
     else
-        SDL_RenderCopyExF(sdlRenderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(sdlRenderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(place->flip));
     return true;
+}
+
+bool SdlGraphics::LooksSame(const Command& a, const Command& b) {
+    if (a.kind != Command::QUAD || b.kind != Command::QUAD || a.bitmapId != b.bitmapId || a.texture != b.texture) return false;
+    int tw = 0, th = 0;
+    if (!a.texture || SDL_QueryTexture(a.texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    const std::optional<CopyPlace> pa = PlaceCopy(a.corners, a.rect, tw, th), pb = PlaceCopy(b.corners, b.rect, tw, th);
+    // Mirrored copies take another path through the renderer: only upright ones are compared.
+    if (!pa || !pb || pa->flip != SDL_FLIP_NONE || pb->flip != SDL_FLIP_NONE) return false;
+    if (!SDL_RectEquals(&pa->src, &pb->src)) return false;
+    // The software renderer copies to whole pixels, its rectangle's corner and size cut to
+    // integers: a copy moved or grown within the same whole pixels sets the same pixels.
+    auto whole = [](const SDL_FRect& r) { return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)}; };
+    const SDL_Rect wa = whole(pa->dst), wb = whole(pb->dst);
+    if (!SDL_RectEquals(&wa, &wb)) return false;
+    const Uint8 ta[4] = {Byte(a.color.r), Byte(a.color.g), Byte(a.color.b), Byte(a.color.a)};
+    const Uint8 tb[4] = {Byte(b.color.r), Byte(b.color.g), Byte(b.color.b), Byte(b.color.a)};
+    for (int k = 0; k < 4; ++k)
+        if (std::abs(ta[k] - tb[k]) > TINT_SLACK) return false;
+    // Fully opaque or not decides whether an opaque picture is blended.
+    return (ta[3] == 255) == (tb[3] == 255);
 }
 
 void SdlGraphics::DrawQuad(const Bitmap& bitmap, const Vec2 corners[4], Rect uv, Color tint) {
@@ -367,7 +396,25 @@ void SdlGraphics::Present() {
     // window the software renderer draws into, only the part that changed is drawn again: a
     // twinkling star costs its few pixels, not the window's. The change is drawn in its frame.
     std::optional<std::vector<SDL_Rect>> areas;
-    if (!mustPresent && !pendingDrawn && partialRedraw) areas = Damage();
+    if (!mustPresent && !pendingDrawn && partialRedraw) {
+        // A quad that would set the pixels it set on screen (a star bobbing by a fraction of a
+        // pixel, a glow a shade brighter) is kept as it is shown; its change is drawn once it
+        // adds up to a pixel or to more than TINT_SLACK. Drifting ornaments then redraw a few
+        // times a second instead of every frame.
+        if (pending.size() == shown.size())
+            for (std::size_t i = 0; i < pending.size(); ++i)
+                if (!(pending[i] == shown[i]) && LooksSame(pending[i], shown[i])) pending[i] = shown[i];
+        // When all that changed only drifts (ornaments bobbing, swaying, fading by fractions of
+        // a pixel and of a shade each frame), the drift is shown every DRIFT_FRAMES frames, all
+        // of it at once; anything that moves further is shown in its own frame.
+        if (++framesSinceShown < DRIFT_FRAMES && OnlyDrifts()) {
+            pending.clear();
+            pendingDrawn = false;
+            return;
+        }
+        areas = Damage();
+    }
+    framesSinceShown = 0;
     if (!areas) {
         Flush();
         SDL_RenderPresent(sdlRenderer);
@@ -387,6 +434,25 @@ void SdlGraphics::Present() {
     pending.clear();
     pendingDrawn = false;
     mustPresent = false;
+}
+
+bool SdlGraphics::OnlyDrifts() const {
+    if (pending.size() != shown.size()) return false;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const Command& a = pending[i];
+        const Command& b = shown[i];
+        if (a == b) continue;
+        if (a.kind != Command::QUAD || b.kind != Command::QUAD || a.bitmapId != b.bitmapId || a.texture != b.texture ||
+            a.rect.x != b.rect.x || a.rect.y != b.rect.y || a.rect.width != b.rect.width || a.rect.height != b.rect.height)
+            return false;
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(a.corners[k].x - b.corners[k].x) > DRIFT_PIXELS || std::abs(a.corners[k].y - b.corners[k].y) > DRIFT_PIXELS)
+                return false;
+        const float tint[4][2] = {{a.color.r, b.color.r}, {a.color.g, b.color.g}, {a.color.b, b.color.b}, {a.color.a, b.color.a}};
+        for (const auto& t : tint)
+            if (std::abs(Byte(t[0]) - Byte(t[1])) > DRIFT_SHADES) return false;
+    }
+    return true;
 }
 
 std::optional<std::vector<SDL_Rect>> SdlGraphics::Damage() const {

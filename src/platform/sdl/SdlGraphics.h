@@ -66,6 +66,14 @@ private:
     /// Draws an axis-aligned quad as a plain copy with colour and alpha modulation; false when
     /// the quad is rotated or skewed (geometry draws it).
     bool CopyRect(SDL_Texture* tex, const Vec2 corners[4], Rect uv, SDL_Color col);
+    /// Where a plain copy takes its texels from and puts them, for a texture `tw` × `th`.
+    struct CopyPlace {
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        int flip = 0;  ///< SDL_RendererFlip bits.
+    };
+    /// The copy that draws an axis-aligned quad; nullopt when it is rotated or skewed.
+    static std::optional<CopyPlace> PlaceCopy(const Vec2 corners[4], Rect uv, int tw, int th);
     void DrawTexture(SDL_Texture* tex, const Vec2 corners[4], Rect uv, Color tint);
 
     /// One drawing call of a frame. Drawing is recorded and carried out at the present (or when
@@ -87,6 +95,18 @@ private:
     std::optional<std::vector<SDL_Rect>> Damage() const;
     /// Rectangles redrawn at most in one frame.
     static constexpr std::size_t MAX_DAMAGE_BOXES = 6;
+    /// Whether two quads draw the same pixels on the software renderer, their tints within
+    /// TINT_SLACK of a byte each (a pixel then differs by at most that much from the exact one).
+    static bool LooksSame(const Command& a, const Command& b);
+    static constexpr int TINT_SLACK = 2;
+    /// Whether every quad that changed since the shown frame is within DRIFT_PIXELS of its
+    /// place there, corner by corner, and DRIFT_SHADES of its tint, byte by byte.
+    bool OnlyDrifts() const;
+    /// A frame that only drifts from the shown one is shown after this many frames.
+    static constexpr int DRIFT_FRAMES = 3;
+    static constexpr float DRIFT_PIXELS = 1.0f;
+    static constexpr int DRIFT_SHADES = 6;
+    int framesSinceShown = 0;  ///< Frames since the last one shown (partial redraw only).
     /// Whether a quad may cover a pixel of `area`.
     static bool Touches(const Command& command, const SDL_Rect& area);
     /// The pixels a quad may cover, within the output.

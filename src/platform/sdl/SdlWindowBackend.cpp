@@ -314,7 +314,9 @@ void SdlWindowBackend::PresentFrame() {
     const float fit = std::min(graphics->Width() / 720.0f, graphics->Height() / 1280.0f);
     graphics->SetDownscale(std::clamp(fit / 2.0f, 0.05f, 1.0f));
 #endif
+    drawStartedAt = Now();
     Sprites::Pump(*graphics);
+    spritesMadeAt = Now();
 #if defined(__GLIBC__)
     // Start-up's decoded bitmaps are all textures now: give their freed pages back to the system.
     if (!trimmed && Sprites::Pending() == 0) trimmed = malloc_trim(0) >= 0;
@@ -334,6 +336,17 @@ void SdlWindowBackend::WaitForNextFrame(double frameStart) {
     frameTimes.Add(Now() - frameStart);
     // The work before the present on its own: under vsync the present waits for the display.
     if (presentStartedAt >= frameStart) beforePresent.Add(presentStartedAt - frameStart);
+    ++frameNumber;
+    // A frame over its time says where the time went (the summary says only how many there were).
+    const double took = Now() - frameStart;
+    if (took > 1.0 / 60 && presentStartedAt >= frameStart && drawStartedAt >= frameStart && slowFramesLogged < SLOW_FRAMES_LOGGED) {
+        ++slowFramesLogged;
+        char line[200];
+        std::snprintf(line, sizeof line, "Window frame %ld took %.1f ms: update %.1f, sprites made %.1f, drawing %.1f, present %.1f",
+                      frameNumber, took * 1000, (drawStartedAt - frameStart) * 1000, (spritesMadeAt - drawStartedAt) * 1000,
+                      (presentStartedAt - spritesMadeAt) * 1000, (Now() - presentStartedAt) * 1000);
+        Log::Info(line);
+    }
     const int fps = Time::targetFrameRate();
     if ((vsync && !minimized) || fps <= 0) return;
     // Frames start on a steady schedule, so the whole-millisecond sleeps average out to the

@@ -45,6 +45,12 @@ private:
     FrameTimes frameTimes;  ///< Logged when the window closes (--verbose).
     FrameTimes beforePresent;  ///< Each frame's work up to its present, logged with frameTimes.
     double presentStartedAt = -1;  ///< Now() as this frame's present began.
+    /// Now() as this frame's drawing began (the update done) and as its sprites were made.
+    double drawStartedAt = -1, spritesMadeAt = -1;
+    long frameNumber = 0;
+    /// Frames over a frame's time logged one by one with their phases, at most this many.
+    static constexpr int SLOW_FRAMES_LOGGED = 40;
+    int slowFramesLogged = 0;
     bool vsync = false;
     double nextFrameAt = 0;  ///< When the next frame starts, where the backend keeps the pace itself.
     bool paused = false;

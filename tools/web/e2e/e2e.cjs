@@ -387,7 +387,7 @@ async function main() {
     // 11. The same page from an origin the server does not allow (localhost is another origin
     //     than 127.0.0.1): the browser withholds the reply, the server refuses the browser key
     //     from there, and the leaderboard shows its no-connection notice.
-    const refusals = (scores.log().match(/refused GET \/addcol/g) || []).length;
+    const refusals = (scores.log().match(/refused GET "?\/addcol/g) || []).length;
     const elsewhereErrors = [];
     page = await openTab(browser, elsewhereErrors);
     client = await page.createCDPSession();
@@ -402,8 +402,8 @@ async function main() {
     await canvasShot(page, shot('web-leaderboard-refused.png'));
     if (!elsewhereErrors.some((e) => /CORS|Access-Control-Allow-Origin/.test(e)))
       fail('the browser reported no CORS refusal: ' + elsewhereErrors.join(' | '));
-    if (!/refused GET \/addcol from \S+: 403/.test(scores.log().split('\n').slice(-20).join('\n')) ||
-        (scores.log().match(/refused GET \/addcol/g) || []).length !== refusals + 1)
+    if (!/refused GET "?\/addcol"? from \S+: 403/.test(scores.log().split('\n').slice(-20).join('\n')) ||
+        (scores.log().match(/refused GET "?\/addcol/g) || []).length !== refusals + 1)
       fail('the score server did not refuse the other origin once: ' + scores.log());
     await touchTap(page, client, 'LeaderBoardNotiClose');
     await waitForState(page, 'closing the notice', () => !polygem.state().leaderboard.open);

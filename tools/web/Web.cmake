@@ -61,11 +61,14 @@ target_link_libraries(polygem PRIVATE polygem_app)
 set_target_properties(polygem PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${POLYGEM_WEB_SITE})
 
 # Link options go through a response file: CMake would mangle the "$" of the library names.
+# GL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0: the game's renderer uses no WebGL extension beyond
+# the ones emscripten always turns on, so the start does not enable every one the browser offers
+# (about 20-30 ms of the first frame's start on the main thread).
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${POLYGEM_WEB_ASSETS}/*)
 set(WEB_LINK_RSP ${CMAKE_BINARY_DIR}/web-link.rsp)
 file(WRITE ${WEB_LINK_RSP} "\
 -fexceptions -Os -flto -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -sFETCH=1 \
--lGL -sENVIRONMENT=web \
+-lGL -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sENVIRONMENT=web \
 -sEXPORTED_FUNCTIONS=[\"_main\",\"_polygem_state\",\"_polygem_locate\",\"_polygem_world_to_canvas\"] -sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"] \
 '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]' \
 --pre-js ${WEB_DIR}/polygem-pre.js \

@@ -46,7 +46,7 @@ struct SdlAudioDevice::Mixer {
 };
 
 /// A clip on the mixer: either its samples as a Mix_Chunk in the output format, decoded from its
-/// file on the worker pool (or at once where there are no worker threads), or, streamed, the file
+/// file on the worker pool (without worker threads, a task a frame on the main thread), or, streamed, the file
 /// itself, which a Mix_Music decodes as it plays.
 class SdlClipHandle final : public AudioClipHandle {
 public:
@@ -74,11 +74,10 @@ public:
             bytes.clear();
             bytes.shrink_to_fit();
         });
-        if (WorkerPool::HasThreads()) {
-            WorkerPool::Submit(task);
-        } else {
-            task->Finish();
-        }
+        // Without worker threads the decode waits its turn in the pool's queue, one task a frame
+        // after the first frame's work, so loading the sounds adds nothing to the start; a clip
+        // played before its turn decodes at once (Play).
+        WorkerPool::Submit(task);
     }
     /// The chunk once decoded, nullptr while decoding or if it failed; never waits.
     Mix_Chunk* Ready() const { return task && task->IsDone() ? chunk : nullptr; }
@@ -188,13 +187,13 @@ int SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
         return streamed.back().voice;
     }
     if (!handle->Decoded()) {
-        if (loop) {
+        if (loop && WorkerPool::HasThreads()) {
             // Music asked for at start-up while still decoding: it starts once it is ready.
             const int voice = NewVoiceId();
             waiting.push_back(Held{voice, clip.name, handle, volume, loop, false, 0});
             return voice;
         }
-        handle->Finish();  // a short effect wanted now: decode it here
+        handle->Finish();  // a short effect wanted now (or any clip without workers): decode it here
     }
     return Start(clip.name, *handle, volume, loop, NewVoiceId());
 }

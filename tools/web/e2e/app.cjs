@@ -45,8 +45,19 @@ function stubBrowser() {
 const recorded = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.polygemTest)));
 
 /// The first piece of the tray, dragged by a finger to `right` and `up` world units from the
-/// board's middle; returns the cells taken.
+/// board's middle, or, when the pieces dealt do not fit there, to the next spot that takes it
+/// (the deal is random); returns the cells taken.
 async function place(page, client, up, right = 0) {
+  const spots = [[up, right], [up, right + 2.4], [up, right - 2.4], [up - 2.4, right], [up + 2.4, right]];
+  for (let i = 0; i < spots.length; i++) {
+    const taken = await placeAt(page, client, spots[i][0], spots[i][1], i === spots.length - 1);
+    if (taken > 0) return taken;
+    await sleep(800);  // the piece flies back to the tray
+  }
+  return 0;
+}
+
+async function placeAt(page, client, up, right, last) {
   let piece = null;
   for (let tries = 0; tries < 60 && !piece; tries++) {
     const st = await state(page);
@@ -63,6 +74,7 @@ async function place(page, client, up, right = 0) {
   await touchDrag(page, client, from, to, () => sleep(200));
   await sleep(400);
   const taken = occupied((await state(page)).board) - before;
+  if (taken === 0 && !last) return 0;
   if (taken !== piece.squares.length) fail('a finger\'s drag took ' + taken + ' cells of ' + piece.squares.length);
   return taken;
 }

@@ -124,16 +124,9 @@ protected:
         std::vector<std::unique_ptr<SqlConnection>> connections;
         connections.push_back(std::make_unique<BreakableConnection>(settings.SqlitePath(), broken));
         store = std::make_unique<ScoreStore>(std::move(connections));
-        server = std::make_unique<ScoreServer>(settings, *store);
-        ASSERT_TRUE(server->Bind(certs.cert, certs.key, error)) << error;
-        thread = std::thread([this] { server->Run(); });
+        ASSERT_TRUE(server.Serve(settings, *store, certs, error)) << error;
     }
-    void StopServer() {
-        if (!server) return;
-        server->Stop();
-        thread.join();
-        server.reset();
-    }
+    void StopServer() { server.Stop(); }
     std::string Url(const std::string& pathAndQuery) const {
         return "https://127.0.0.1:" + std::to_string(server->Port()) + "/" + pathAndQuery;
     }
@@ -148,8 +141,7 @@ protected:
     std::atomic<bool> broken{false};
     CertificateFiles certs;
     std::unique_ptr<ScoreStore> store;
-    std::unique_ptr<ScoreServer> server;
-    std::thread thread;
+    ServedScores server;
 };
 
 TEST_F(ConnectionTest, RequestLineAndHeadersAreBounded) {

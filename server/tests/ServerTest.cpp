@@ -41,16 +41,9 @@ protected:
         std::string error;
         certs = *EnsureLocalCertificates(place.Folder() + "/certs", error);
         store = place.Open();
-        server = std::make_unique<ScoreServer>(settings, *store);
-        ASSERT_TRUE(server->Bind(certs.cert, certs.key, error)) << error;
-        thread = std::thread([this] { server->Run(); });
+        ASSERT_TRUE(server.Serve(settings, *store, certs, error)) << error;
     }
-    void StopServer() {
-        if (!server) return;
-        server->Stop();
-        thread.join();
-        server.reset();
-    }
+    void StopServer() { server.Stop(); }
 
     std::string Url(const std::string& pathAndQuery, const std::string& host = "127.0.0.1") const {
         return "https://" + host + ":" + std::to_string(server->Port()) + "/polygem/" + pathAndQuery;
@@ -72,8 +65,7 @@ protected:
     TestStore place{GetParam()};
     CertificateFiles certs;
     std::unique_ptr<ScoreStore> store;
-    std::unique_ptr<ScoreServer> server;
-    std::thread thread;
+    ServedScores server;
 };
 
 TEST_P(ServerTest, AddcolAnswersTheLeaderboardRecord) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Certificates.h"
+#include "ScoreServer.h"
 #include "ScoreStore.h"
 #include "ServerSettings.h"
 
@@ -35,4 +38,32 @@ private:
     std::string schema;
     std::string adminConninfo;
     ServerSettings settings;
+};
+
+/// A ScoreServer over a store, answering on a thread of its own until Stop or destruction.
+class ServedScores {
+public:
+    ~ServedScores() { Stop(); }
+    /// Binds with the certificate pair and runs; false, with `error`, when it cannot bind.
+    bool Serve(const ServerSettings& settings, ScoreStore& store, const CertificateFiles& certs, std::string& error) {
+        server = std::make_unique<ScoreServer>(settings, store);
+        if (!server->Bind(certs.cert, certs.key, error)) {
+            server.reset();
+            return false;
+        }
+        thread = std::thread([this] { server->Run(); });
+        return true;
+    }
+    /// Stops the server and waits for its thread; nothing when none runs.
+    void Stop() {
+        if (!server) return;
+        server->Stop();
+        thread.join();
+        server.reset();
+    }
+    ScoreServer* operator->() const { return server.get(); }
+
+private:
+    std::unique_ptr<ScoreServer> server;
+    std::thread thread;
 };

@@ -65,13 +65,28 @@ std::vector<std::uint8_t> Rgba(SDL_Surface* s) {
     return out;
 }
 
-TEST(FrameRedrawTest, AnUnchangedFrameIsNotShownAndAChangedOneRedrawsOnlyItsPartsToTheSamePicture) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("t", 0, 0, W, H, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+/// A window of the dummy video driver drawn by SDL's software renderer: its surface keeps its
+/// pixels, as a real window's does.
+class FrameRedrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("t", 0, 0, W, H, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(FrameRedrawTest, AnUnchangedFrameIsNotShownAndAChangedOneRedrawsOnlyItsPartsToTheSamePicture) {
     {
         const Pictures p;
         SdlGraphics shown(renderer, AssetsDir() + "/Fonts");
@@ -120,9 +135,6 @@ TEST(FrameRedrawTest, AnUnchangedFrameIsNotShownAndAChangedOneRedrawsOnlyItsPart
             EXPECT_LE(off, 40) << step << ": pixels off by more than 2";
         }
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 /// A board with one jewel turned by `turn` radians, one faded to `alpha`, one moved `dx` pixels.
@@ -140,13 +152,7 @@ void DrawDrift(Graphics& g, const Pictures& p, float turn, float alpha, float dx
     Rectangle(g, *p.jewel, 77 + dx, 152, 44, 44, Color::White());
 }
 
-TEST(FrameRedrawTest, OrnamentsThatOnlyDriftAreShownEveryThirdFrameAndAJumpAtOnce) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("t", 0, 0, W, H, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+TEST_F(FrameRedrawTest, OrnamentsThatOnlyDriftAreShownEveryThirdFrameAndAJumpAtOnce) {
     {
         const Pictures p;
         SdlGraphics g(renderer, AssetsDir() + "/Fonts");
@@ -187,9 +193,6 @@ TEST(FrameRedrawTest, OrnamentsThatOnlyDriftAreShownEveryThirdFrameAndAJumpAtOnc
             EXPECT_LE(worst, 2) << c.what;
         }
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

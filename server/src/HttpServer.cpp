@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -204,7 +203,7 @@ struct HttpServer::Impl {
 
     /// Open connections and their count per address.
     std::mutex sessionsMutex;
-    std::set<std::shared_ptr<Session>> sessions;
+    std::unordered_map<Session*, std::shared_ptr<Session>> sessions;  ///< Open connections, by address.
     std::unordered_map<std::string, int> perAddress;
     std::atomic<bool> stopping{false};
     std::optional<asio::steady_timer> deadline;
@@ -391,7 +390,7 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
         int& fromAddress = perAddress[address];
         const bool tooMany = !fromProxy && fromAddress >= limits.maxPerAddress;
         if (!tooMany && static_cast<int>(sessions.size()) >= limits.maxConnections) {
-            for (const auto& open : sessions) {
+            for (const auto& [key, open] : sessions) {
                 if (open->IdleKeepAlive()) {
                     makeRoom = open;
                     break;
@@ -410,7 +409,7 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
         }
         ++fromAddress;
         session = std::make_shared<Session>(*this, std::move(socket), Context(), address, fromProxy);
-        sessions.insert(session);
+        sessions.emplace(session.get(), session);
     }
     if (makeRoom) makeRoom->CloseIfIdle();
     session->Start();
@@ -419,12 +418,9 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
 void HttpServer::Impl::Forget(Session* session, const std::string& address) {
     std::shared_ptr<Session> last;  // released outside the lock
     std::lock_guard lock(sessionsMutex);
-    for (auto it = sessions.begin(); it != sessions.end(); ++it) {
-        if (it->get() == session) {
-            last = *it;
-            sessions.erase(it);
-            break;
-        }
+    if (auto it = sessions.find(session); it != sessions.end()) {
+        last = std::move(it->second);
+        sessions.erase(it);
     }
     if (auto it = perAddress.find(address); it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
     // The last connection gone after a stop: no need to wait for the deadline.
@@ -442,7 +438,7 @@ void HttpServer::Impl::StopOnLoop() {
     std::vector<std::shared_ptr<Session>> open;
     {
         std::lock_guard lock(sessionsMutex);
-        open.assign(sessions.begin(), sessions.end());
+        for (const auto& [key, session] : sessions) open.push_back(session);
     }
     for (const auto& session : open) session->CloseIfIdle();
     // Whatever is still open then (a reply stuck on a client that does not read) is dropped.

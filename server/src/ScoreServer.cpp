@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "ScoreRules.h"
 #include "ScoreStore.h"
+#include "Signature.h"
 
 namespace {
 
@@ -118,11 +119,12 @@ bool RateLimiter::Allow(const std::string& key, Clock::time_point now) {
     if (perMinute <= 0) return true;
     std::lock_guard lock(mutex);
     // Keys whose bucket is full again tell nothing: drop them when the table grows.
-    if (buckets.size() > 100000) {
+    if (buckets.size() > sweepAt) {
         for (auto it = buckets.begin(); it != buckets.end();) {
             const double seconds = std::chrono::duration<double>(now - it->second.updated).count();
             it = it->second.tokens + seconds * perMinute / 60.0 >= burst ? buckets.erase(it) : std::next(it);
         }
+        sweepAt = std::max<std::size_t>(100000, buckets.size() * 2);
     }
     auto [it, fresh] = buckets.try_emplace(key, Bucket{static_cast<double>(burst), now});
     Bucket& bucket = it->second;
@@ -179,13 +181,8 @@ std::string ScoreServer::Token(const std::string& deviceId) const {
     unsigned int length = 0;
     HMAC(EVP_sha256(), settings.tokenKey.data(), static_cast<int>(settings.tokenKey.size()),
          reinterpret_cast<const unsigned char*>(deviceId.data()), deviceId.size(), digest, &length);
-    static const char HEX[] = "0123456789abcdef";
     // A letter first and 33 characters: never the form of a device id.
-    std::string token = "p";
-    for (unsigned int i = 0; i < 16; ++i) {
-        token.push_back(HEX[digest[i] >> 4]);
-        token.push_back(HEX[digest[i] & 0xF]);
-    }
+    std::string token = "p" + Signature::Hex(digest, 16);
     std::lock_guard lock(tokenMutex);
     if (tokens.size() >= TOKEN_CACHE) tokens.clear();
     tokens.emplace(deviceId, token);

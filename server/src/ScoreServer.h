@@ -43,6 +43,9 @@ private:
     };
     int perMinute;
     int burst;
+    /// Table size at which buckets that are full again are dropped; doubles past what a sweep
+    /// keeps, so a sweep's cost is shared by as many calls as it walks.
+    std::size_t sweepAt = 100000;
     std::mutex mutex;
     std::unordered_map<std::string, Bucket> buckets;
 };

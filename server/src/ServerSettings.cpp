@@ -1,5 +1,7 @@
 #include "ServerSettings.h"
 
+#include "Signature.h"
+
 #include <fcntl.h>
 #include <openssl/rand.h>
 #include <unistd.h>
@@ -215,12 +217,7 @@ std::optional<std::string> EnsureTokenKey(ServerSettings& settings) {
     if (!std::filesystem::exists(settings.tokenKeyFile)) {
         unsigned char bytes[32];
         if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string("no randomness for the token key");
-        static const char HEX[] = "0123456789abcdef";
-        std::string text;
-        for (const unsigned char byte : bytes) {
-            text.push_back(HEX[byte >> 4]);
-            text.push_back(HEX[byte & 0xF]);
-        }
+        std::string text = Signature::Hex(bytes, sizeof bytes);
         const std::string temporary = settings.tokenKeyFile + ".tmp";
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) return "cannot write the token key " + settings.tokenKeyFile;

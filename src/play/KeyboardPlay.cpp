@@ -67,22 +67,25 @@ void KeyboardPlay::Update(Manager& m) {
     if (held && (blocked || TouchBegan())) Release();
     if (blocked) return;
 
-    std::vector<Block*> waiting;
-    for (const Ref<Block>& ref : m.blocks)
-        if (Block* b = ref.Get(); b && !b->gameObject().isDestroying()) waiting.push_back(b);
-    std::sort(waiting.begin(), waiting.end(), [](const Block* a, const Block* b) { return a->idPosInBot < b->idPosInBot; });
-    Block* chosen = nullptr;
+    // The tray is looked at only in a frame that presses a key to pick a piece.
+    bool pressed[3] = {};
     const KeyCode slots[3] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
-    for (int slot = 0; slot < 3; ++slot)
-        if (Input::TakeKeyDown(slots[slot]))
+    for (int k = 0; k < 3; ++k) pressed[k] = Input::TakeKeyDown(slots[k]);
+    const bool tab = Input::TakeKeyDown(KeyCode::Tab);
+    if (pressed[0] || pressed[1] || pressed[2] || tab) {
+        std::vector<Block*> waiting = m.LiveBlocks();
+        std::sort(waiting.begin(), waiting.end(), [](const Block* a, const Block* b) { return a->idPosInBot < b->idPosInBot; });
+        Block* chosen = nullptr;
+        for (int k = 0; k < 3; ++k)
             for (Block* b : waiting)
-                if (b->idPosInBot == slot) chosen = b;
-    if (Input::TakeKeyDown(KeyCode::Tab) && !waiting.empty()) {
-        // The next waiting piece after the held one, round the tray.
-        const auto at = std::find(waiting.begin(), waiting.end(), held.Get());
-        chosen = at == waiting.end() || at + 1 == waiting.end() ? waiting.front() : *(at + 1);
+                if (pressed[k] && b->idPosInBot == k) chosen = b;
+        if (tab && !waiting.empty()) {
+            // The next waiting piece after the held one, round the tray.
+            const auto at = std::find(waiting.begin(), waiting.end(), held.Get());
+            chosen = at == waiting.end() || at + 1 == waiting.end() ? waiting.front() : *(at + 1);
+        }
+        if (chosen && chosen != held.Get()) Pick(*chosen, m);
     }
-    if (chosen && chosen != held.Get()) Pick(*chosen, m);
 
     Block* b = held.Get();
     if (!b) return;

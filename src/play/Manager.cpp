@@ -302,10 +302,11 @@ void Manager::Update() {
     ReadTouch();
     // Developer keys, live only in a development run: the current game as a tutorial level
     // file; the game-over screen as after a new best; the tip pop-up.
-    if (!Application::DeveloperKeys()) return;
-    if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
-    if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
-    if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
+    if (Application::DeveloperKeys()) {
+        if (Input::GetKeyDown(KeyCode::T)) SaveFile("help_start_3");
+        if (Input::GetKeyDown(KeyCode::X) && GameOver::instance) GameOver::instance->SetActive(true, true);
+        if (Input::GetKeyDown(KeyCode::P) && TipController::instance) TipController::instance->SetActive(true);
+    }
     keyboardPlay.EndFrame(*this);
 }
 

@@ -204,6 +204,9 @@ public:
     /// LoadScene has run: the game is on the board.
     bool IsGameLoaded() const { return isGameLoaded; }
 
+    /// The tray's pieces that are not being destroyed, in tray order of creation.
+    std::vector<Block*> LiveBlocks() const;
+
 private:
     /// LoadScene has run: before it the board and tray hold nothing worth saving, and a save
     /// would overwrite the stored game with an empty one.
@@ -227,5 +230,4 @@ private:
     void GameOverFinish();
     /// What the end of a rewarded video does to this game.
     void WireRewardedVideo(AdNetController& ads);
-    std::vector<Block*> LiveBlocks() const;
 };

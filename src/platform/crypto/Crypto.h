@@ -27,5 +27,7 @@ std::optional<std::string> Base64Decode(std::string_view text);
 std::string Utf8Bytes(std::string_view text);
 /// ASCII bytes of a UTF-8 text: each code point above 127, and each invalid sequence, becomes one '?'.
 std::string AsciiBytes(std::string_view text);
+/// Code points of a UTF-8 text; each ill-formed sequence becomes one U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace Crypto

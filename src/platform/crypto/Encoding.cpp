@@ -78,4 +78,14 @@ std::string AsciiBytes(std::string_view text) {
     return out;
 }
 
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const char32_t code = DecodeNext(text, pos);
+        out += code == INVALID ? U'\uFFFD' : code;
+    }
+    return out;
+}
+
 }  // namespace Crypto

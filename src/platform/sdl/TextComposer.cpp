@@ -14,31 +14,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/crypto/Crypto.h"
 
 namespace {
-
-std::u32string Decode(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-            out += U'\uFFFD';  // a stray byte
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            ok = ok && (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        out += ok ? cp : U'\uFFFD';
-        i += ok ? static_cast<size_t>(len) : 1;
-    }
-    return out;
-}
 
 std::string Encode(const std::u32string& s) {
     std::string out;
@@ -284,7 +262,7 @@ SDL_Surface* TextComposer::RenderLine(const std::u32string& line, TTF_Font* prim
 
 SDL_Surface* TextComposer::Render(const std::string& utf8, TTF_Font* primary, int pixelSize, bool bold) {
     if (!primary) return nullptr;
-    const std::u32string text = Decode(utf8);
+    const std::u32string text = Crypto::DecodeUtf8(utf8);
     std::vector<SDL_Surface*> lines;
     size_t start = 0;
     for (;;) {

@@ -368,12 +368,8 @@ TextImage SdlGraphics::RenderText(const std::string& text, int pixelSize, bool b
 }
 
 void SdlGraphics::DrawOverlay() {
-    // The overlay draws on the renderer directly, over what is recorded so far, and changes
-    // every frame it is shown.
-    if (!OverlayDrawer::All().empty()) {
-        Flush();
-        mustPresent = true;
-    }
+    // The overlay draws through this device like everything else, so it is recorded with the
+    // frame and redrawn only where it changes.
     Overlay::Render(*this);
 }
 
